@@ -1,0 +1,50 @@
+// The application: Qt's application object with the shared menu bar, menu-command handlers
+// registered by name, quitting, and the one place that reports an error nothing else caught.
+#pragma once
+
+#include "app/toolkit/menubar.h"
+
+#include <QApplication>
+
+#include <functional>
+#include <map>
+
+namespace tk {
+
+class Application : public QApplication {
+public:
+    using MenuHandler = std::function<bool()>;
+
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    // Declares that the program draws sharply at any screen scale; call before making one.
+    static void SetSupportsHiDPI(bool supports);
+
+    // Makes this the application that App() returns.
+    void Register();
+
+    tk::MenuBar* MenuBar = nullptr; // the bar shown by every window that shows one
+
+    void AddMenuHandler(const QString& name, MenuHandler handler);
+    bool HandlesMenuCommand(const QString& name) const;
+    bool RunMenuCommand(const QString& name);
+
+    virtual void Event_EnableMenuItems() {}
+
+    // Ends the event loop; the process exits with status 0.
+    static void Quit();
+
+    // Shows an error that escaped a handler or start-up; the program goes on.
+    static void ReportUnhandled(const QString& what);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    std::map<QString, MenuHandler> mMenuHandlers;
+};
+
+// The registered application, or nullptr before registration.
+Application* App();
+
+} // namespace tk

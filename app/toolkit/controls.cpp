@@ -1,0 +1,259 @@
+// Kavo's controls over Qt widgets; see controls.h.
+#include "app/toolkit/controls.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextBlock>
+
+#include <climits>
+#include <map>
+
+namespace tk {
+
+namespace {
+
+// Line ends as a QTextDocument keeps them: one '\n' per break, whatever the source used.
+QString DocumentLineEnds(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    return text;
+}
+
+} // namespace
+
+TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The selection shows only while the field has the focus.
+    QPalette p = palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Text));
+    setPalette(p);
+}
+
+QString TextArea::Text() const {
+    QString text = toPlainText();
+    text.replace(QChar('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+void TextArea::SetText(const QString& text) {
+    const QString wanted = mLimit > 0 ? text.left(mLimit) : text;
+    const QString current = Text();
+    if (wanted == current)
+        return;
+    if (!current.isEmpty() && wanted.startsWith(current)) {
+        // A calculation adds its echo below the text it read: append that, keep the rest.
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(DocumentLineEnds(wanted.mid(current.size())));
+        return;
+    }
+    setPlainText(DocumentLineEnds(wanted));
+}
+
+void TextArea::SetFocus() { setFocus(Qt::OtherFocusReason); }
+
+void TextArea::SetLimit(int limit) { mLimit = limit; }
+
+void TextArea::SetSelectionStart(int start) {
+    QTextCursor c = textCursor();
+    c.setPosition(start);
+    setTextCursor(c);
+}
+
+void TextArea::SetSelectionLength(int length) {
+    QTextCursor c = textCursor();
+    c.setPosition(c.anchor());
+    c.setPosition(c.anchor() + length, QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+void TextArea::SetSelBold(bool bold) {
+    QTextCharFormat f;
+    f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    textCursor().mergeCharFormat(f);
+}
+
+bool TextArea::CanUndo() const { return !isReadOnly() && document()->isUndoAvailable(); }
+bool TextArea::CanCut() const { return !isReadOnly() && textCursor().hasSelection(); }
+bool TextArea::CanCopy() const { return textCursor().hasSelection(); }
+bool TextArea::CanPaste() const { return !isReadOnly() && canPaste(); }
+bool TextArea::CanClear() const { return CanCut(); }
+
+QString TextArea::KeyText(const QKeyEvent& event) {
+    switch (event.key()) {
+    case Qt::Key_Home: return QString(QChar(1));
+    case Qt::Key_End: return QString(QChar(4));
+    case Qt::Key_Backspace: return QString(QChar(8));
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return QString(QChar(9));
+    case Qt::Key_PageUp: return QString(QChar(11));
+    case Qt::Key_PageDown: return QString(QChar(12));
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QString(QChar(13));
+    case Qt::Key_Escape: return QString(QChar(27));
+    case Qt::Key_Left: return QString(QChar(28));
+    case Qt::Key_Right: return QString(QChar(29));
+    case Qt::Key_Up: return QString(QChar(30));
+    case Qt::Key_Down: return QString(QChar(31));
+    case Qt::Key_Delete: return QString(QChar(127));
+    default: break;
+    }
+    // Ctrl+letter is its control character, whatever the platform put in the event's text.
+    if ((event.modifiers() & Qt::ControlModifier) && event.key() >= Qt::Key_A &&
+        event.key() <= Qt::Key_Z)
+        return QString(QChar(event.key() - Qt::Key_A + 1));
+    return event.text();
+}
+
+int TextArea::Room() const {
+    if (mLimit <= 0)
+        return INT_MAX;
+    const QTextCursor c = textCursor();
+    const int held = static_cast<int>(toPlainText().size()) - (c.selectionEnd() - c.selectionStart());
+    return std::max(0, mLimit - held);
+}
+
+void TextArea::keyPressEvent(QKeyEvent* event) {
+    if (KeyDown && KeyDown(*this, KeyText(*event))) {
+        event->accept();
+        return;
+    }
+    const bool inserts = !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
+                         (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                          (!event->text().isEmpty() && event->text().at(0) >= QChar(' ') &&
+                           event->text().at(0) != QChar(127)));
+    if (inserts && !isReadOnly() && Room() < 1) {
+        event->accept(); // a full field takes no more characters
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+bool TextArea::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
+
+void TextArea::insertFromMimeData(const QMimeData* source) {
+    // Plain text only: a spreadsheet's HTML table arrives as its lines of text.
+    if (!source->hasText())
+        return;
+    insertPlainText(DocumentLineEnds(source->text()).left(Room()));
+    ensureCursorVisible();
+}
+
+void TextArea::inputMethodEvent(QInputMethodEvent* event) {
+    if (mLimit <= 0 || event->commitString().size() <= Room()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent capped(event->preeditString(), event->attributes());
+    capped.setCommitString(event->commitString().left(Room()), event->replacementStart(),
+                           event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&capped);
+}
+
+PushButton::PushButton(QWidget* parent) : QPushButton(parent) {
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (Action)
+            Action(*this);
+    });
+}
+
+Canvas::Canvas(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+
+void Canvas::SetBackdrop(const QPixmap* picture) {
+    mBackdrop = picture;
+    update();
+}
+
+void Canvas::paintEvent(QPaintEvent*) {
+    if (!mBackdrop || mBackdrop->isNull())
+        return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, *mBackdrop);
+}
+
+void Canvas::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (MouseDown && MouseDown(*this, at.x(), at.y()))
+        event->accept();
+    else
+        event->ignore(); // the window hears of it
+}
+
+Timer::Timer(QObject* owner, int period, RunMode mode) : QTimer(owner) {
+    setInterval(period);
+    setSingleShot(mode == Single);
+    connect(this, &QTimer::timeout, this, [this] {
+        if (Action)
+            Action(*this);
+    });
+    if (mode != Off)
+        start();
+}
+
+void MessageDialog::Show(const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Kavo"), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+namespace {
+int gBeeps = 0;
+}
+
+void Beep() {
+    ++gBeeps;
+    QApplication::beep();
+}
+
+int BeepCount() { return gBeeps; }
+
+const QPixmap* Picture(const QString& fileName) {
+    static std::map<QString, QPixmap> cache;
+    const auto cached = cache.find(fileName);
+    if (cached != cache.end())
+        return &cached->second;
+    // Sharp on high-density screens: take the double-size drawing where one is delivered.
+    QString path = QStringLiteral(":/") + fileName;
+    qreal ratio = 1;
+    const QString doubled = QString(path).replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
+    if (qApp && qApp->devicePixelRatio() > 1 && QFile::exists(doubled)) {
+        path = doubled;
+        ratio = 2;
+    }
+    QPixmap picture(path);
+    if (picture.isNull())
+        return nullptr; // not cached: the next request tries again
+    picture.setDevicePixelRatio(ratio);
+    return &cache.emplace(fileName, picture).first->second;
+}
+
+namespace {
+std::function<std::unique_ptr<QPrinter>()>& Dialog() {
+    static std::function<std::unique_ptr<QPrinter>()> dialog = [] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        QPrintDialog dialog(printer.get(), nullptr);
+        dialog.setOption(QAbstractPrintDialog::PrintToFile);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::unique_ptr<QPrinter>();
+        return printer;
+    };
+    return dialog;
+}
+} // namespace
+
+std::unique_ptr<QPrinter> PrinterSetup::ShowPrinterDialog() { return Dialog()(); }
+
+void PrinterSetup::SetDialog(std::function<std::unique_ptr<QPrinter>()> dialog) {
+    Dialog() = std::move(dialog);
+}
+
+} // namespace tk

@@ -1,0 +1,75 @@
+// Design values: the fixed property records that every window and control takes when it is made.
+// Each window keeps its records as data (one WindowDesign, one ControlDesign row per control) and
+// the layer applies a row with one function, so the tables read like the form they describe.
+#pragma once
+
+#include <cstdint>
+
+class QWidget;
+
+namespace tk {
+
+enum class Font { None, System, Courier, Times };
+enum class Align { Default, Left, Centre };
+enum class Kind { TextArea, PushButton, Label, Canvas };
+
+// Edges a control keeps its distance to when its window is resized.
+enum Anchor : unsigned {
+    AnchorNone = 0,
+    AnchorLeft = 1,
+    AnchorTop = 2,
+    AnchorRight = 4,
+    AnchorBottom = 8,
+    AnchorAll = 15,
+};
+
+// Window frames: an ordinary document window, or a plain box without title or frame buttons.
+enum class Frame { Document, Plain };
+
+struct WindowDesign {
+    const char* title;
+    int width, height; // content area, pixels
+    bool resizable;
+    int minWidth = 64, minHeight = 64, maxWidth = 32000, maxHeight = 32000;
+    Frame frame = Frame::Document;
+    bool closeBox = true, minimiseBox = false, maximiseBox = false;
+    bool whiteBackground = false; // otherwise the toolkit's standard window background
+    bool menuBarShown = true;
+    bool visible = true;
+    const char* initialFocus = nullptr; // name of the control that has the focus on opening
+    const char* accessibleName = "";
+};
+
+struct ControlDesign {
+    const char* name;
+    Kind kind;
+    int tab; // as designed; controls are made, and tabbed through, in table order
+    int left, top, width, height;
+    Font font = Font::None;
+    int size = 0; // points
+    bool bold = false;
+    Align align = Align::Default;
+    const char* text = "";             // caption, label text or initial content
+    const char* textResource = nullptr; // initial content from a file among the program's resources
+    // Text areas
+    bool readOnly = false;
+    bool scrollBar = false; // vertical only; long lines wrap
+    int limit = 0;          // most characters the field may hold; 0 for no limit
+    bool focusRing = false;
+    // Push buttons
+    bool defaultButton = false;
+    // Text colour, 0xRRGGBB
+    std::uint32_t colour = 0x000000;
+    unsigned anchors = AnchorNone;
+    bool takesFocus = true; // false for labels and canvases
+    const char* accessibleName = "";
+    const char* accessibleDescription = "";
+};
+
+// Applies a window's record: title, frame, content size, limits and background.
+void ApplyWindowDesign(QWidget& window, QWidget& content, const WindowDesign& design);
+
+// Makes the control of row's kind inside content, names it after the row and applies the row.
+QWidget* MakeControl(QWidget& content, const ControlDesign& row);
+
+} // namespace tk

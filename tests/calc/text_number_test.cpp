@@ -1,0 +1,319 @@
+// Tests of the building blocks of Kavo's computation: text to number, the plain text of a
+// number, the display text of the coefficient, row normalisation and field extraction.
+#include "calc/congruence.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <clocale>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Bitwise equality, so that +0 and -0 are told apart.
+bool SameDouble(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+template <typename Case> std::string CaseName(const testing::TestParamInfo<Case> &info) {
+    return info.param.name;
+}
+
+// ---- Text to number ----
+
+struct TextToNumberCase {
+    std::string name;
+    std::string text;
+    double expected;
+};
+
+// Lets ctest and failure reports show the case name rather than raw bytes.
+void PrintTo(const TextToNumberCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class TextToNumberTest : public testing::TestWithParam<TextToNumberCase> {};
+
+TEST_P(TextToNumberTest, YieldsValue) {
+    const TextToNumberCase &c = GetParam();
+    const double actual = calc::TextToNumber(c.text);
+    EXPECT_TRUE(SameDouble(actual, c.expected))
+        << "text \"" << c.text << "\" gave " << actual << ", expected " << c.expected;
+}
+
+const std::string kLongZeros(10000, '0');
+
+INSTANTIATE_TEST_SUITE_P(PlainDecimals, TextToNumberTest,
+                         testing::Values(TextToNumberCase{"Integer", "5", 5.0},
+                                         TextToNumberCase{"Count99", "99", 99.0},
+                                         TextToNumberCase{"Fraction", "2.9", 2.9},
+                                         TextToNumberCase{"NoLeadingZero", ".996", 0.996},
+                                         TextToNumberCase{"NegativeNoLeadingZero", "-.004", -0.004},
+                                         TextToNumberCase{"LeadingZero", "0.85", 0.85},
+                                         TextToNumberCase{"One", "1", 1.0},
+                                         TextToNumberCase{"MinusOne", "-1", -1.0},
+                                         TextToNumberCase{"TrailingPoint", "5.", 5.0},
+                                         TextToNumberCase{"NegativeZeroKeepsSign", "-0", -0.0}),
+                         CaseName<TextToNumberCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    PastedForms, TextToNumberTest,
+    testing::Values(TextToNumberCase{"PlusSign", "+.5", 0.5},
+                    TextToNumberCase{"CommaDecimal", "0,85", 0.85},
+                    TextToNumberCase{"CommaNoLeadingZero", "-,25", -0.25},
+                    TextToNumberCase{"LeadingBlanks", "   .5", 0.5},
+                    TextToNumberCase{"TrailingBlanks", ".5   ", 0.5},
+                    TextToNumberCase{"NoBreakSpaces", "\xC2\xA0 \xC2\xA0.5\xC2\xA0", 0.5},
+                    TextToNumberCase{"UnicodeMinus", "\xE2\x88\x92.25", -0.25},
+                    TextToNumberCase{"BlankThenUnicodeMinus",
+                                     " \xE2\x88\x92"
+                                     "0,5",
+                                     -0.5},
+                    TextToNumberCase{"Exponent", "1e3", 1000.0},
+                    TextToNumberCase{"UpperExponentNegative", "25E-2", 0.25},
+                    TextToNumberCase{"ExponentPlus", "1e+2", 100.0},
+                    TextToNumberCase{"ExponentUnicodeMinus",
+                                     "5e\xE2\x88\x92"
+                                     "1",
+                                     0.5},
+                    TextToNumberCase{"ExponentWithoutDigits", "7e", 7.0},
+                    TextToNumberCase{"ExponentSignWithoutDigits", "7e-x", 7.0},
+                    TextToNumberCase{"StopsAtSecondSeparator", "1.2.3", 1.2},
+                    TextToNumberCase{"StopsAtSecondComma", "1,2,3", 1.2},
+                    TextToNumberCase{"StopsAtLetters", ".5abc", 0.5},
+                    TextToNumberCase{"StopsAtInnerBlank", "1 000", 1.0},
+                    TextToNumberCase{"HexIsNotRead", "0x10", 0.0},
+                    TextToNumberCase{"LongDigitRun", "0." + kLongZeros + "1e10001", 1.0}),
+    CaseName<TextToNumberCase>);
+
+INSTANTIATE_TEST_SUITE_P(NotNumbers, TextToNumberTest,
+                         testing::Values(TextToNumberCase{"Empty", "", 0.0},
+                                         TextToNumberCase{"Blank", " ", 0.0},
+                                         TextToNumberCase{"Letters", "abc", 0.0},
+                                         TextToNumberCase{"NanWord", "nan", 0.0},
+                                         TextToNumberCase{"InfWord", "inf", 0.0},
+                                         TextToNumberCase{"NegativeInfinityWord", "-infinity", 0.0},
+                                         TextToNumberCase{"SignAlone", "-", 0.0},
+                                         TextToNumberCase{"PointAlone", ".", 0.0},
+                                         TextToNumberCase{"ExponentAlone", "e5", 0.0},
+                                         TextToNumberCase{"SignAfterBlankOnly", "+ 5", 0.0}),
+                         CaseName<TextToNumberCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    OutOfRange, TextToNumberTest,
+    testing::Values(TextToNumberCase{"OverflowIsInfinity", "1e999", kInf},
+                    TextToNumberCase{"NegativeOverflow", "-1e999", -kInf},
+                    TextToNumberCase{"HugeExponentDigits", "1e99999999999999999999999", kInf},
+                    TextToNumberCase{"ManyIntegerDigits", "1" + std::string(400, '0'), kInf},
+                    TextToNumberCase{"OverflowDespiteLeadingZeros", "0.00001e" + std::string("315"),
+                                     kInf},
+                    TextToNumberCase{"UnderflowIsZero", "1e-999", 0.0},
+                    TextToNumberCase{"NegativeUnderflowIsNegativeZero", "-1e-999", -0.0},
+                    TextToNumberCase{"UnderflowDespiteManyDigits", "12345e-400", 0.0},
+                    TextToNumberCase{"SubnormalIsKept", "1e-310", 1e-310},
+                    TextToNumberCase{"ZeroWithHugeExponent", "0e99999999999999999999", 0.0}),
+    CaseName<TextToNumberCase>);
+
+// ---- Plain text of a number ----
+
+struct PlainTextCase {
+    std::string name;
+    double value;
+    std::string expected;
+};
+
+// Lets ctest and failure reports show the case name rather than raw bytes.
+void PrintTo(const PlainTextCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class PlainTextTest : public testing::TestWithParam<PlainTextCase> {};
+
+TEST_P(PlainTextTest, Writes) {
+    EXPECT_EQ(calc::PlainText(GetParam().value), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PlainTextTest,
+    testing::Values(PlainTextCase{"Zero", 0.0, "0"}, PlainTextCase{"NegativeZero", -0.0, "0"},
+                    PlainTextCase{"One", 1.0, "1"}, PlainTextCase{"MinusOne", -1.0, "-1"},
+                    PlainTextCase{"TypedLoading", 0.996, "0.996"},
+                    PlainTextCase{"NegativeLoading", -0.004, "-0.004"},
+                    PlainTextCase{"RoundingNoiseHidden", 0.1 + 0.2, "0.3"},
+                    PlainTextCase{"NearOneReadsOne", 0.9999999999999999, "1"},
+                    PlainTextCase{"FifteenDigits", 1.0 / 3.0, "0.333333333333333"},
+                    PlainTextCase{"SmallUsesExponent", 1e-7, "1e-07"},
+                    PlainTextCase{"LargeUsesExponent", 123456789012345678.0,
+                                  "1.23456789012346e+17"},
+                    PlainTextCase{"Infinity", kInf, "inf"},
+                    PlainTextCase{"NegativeInfinity", -kInf, "-inf"}),
+    CaseName<PlainTextCase>);
+
+// ---- Display text of the coefficient ----
+
+struct FormatCase {
+    std::string name;
+    double c;
+    std::string expected;
+};
+
+// Lets ctest and failure reports show the case name rather than raw bytes.
+void PrintTo(const FormatCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class FormatCoefficientTest : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatCoefficientTest, Displays) {
+    EXPECT_EQ(calc::FormatCoefficient(GetParam().c), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FixedTexts, FormatCoefficientTest,
+    testing::Values(FormatCase{"Zero", 0.0, "0.0000"}, FormatCase{"NegativeZero", -0.0, "0.0000"},
+                    FormatCase{"One", 1.0, "+ 1.000"}, FormatCase{"MinusOne", -1.0, "- 1.000"},
+                    FormatCase{"JustBelowOne", 0.9999999999999998, "+ 1.000"},
+                    FormatCase{"JustAboveOne", 1.0000000000000002, "+ 1.000"},
+                    FormatCase{"JustAboveMinusOne", -0.9999999999999999, "- 1.000"}),
+    CaseName<FormatCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    Pattern, FormatCoefficientTest,
+    testing::Values(FormatCase{"Quarter", 0.25, "+ .25"}, FormatCase{"MinusHalf", -0.5, "- .5"},
+                    FormatCase{"FourDecimals", 0.9984748335142183, "+ .9985"},
+                    FormatCase{"RoundsDown", 0.36133562855, "+ .3613"},
+                    FormatCase{"TenthOnly", 0.1, "+ .1"},
+                    FormatCase{"RoundsUpToTenth", 0.09996, "+ .1"},
+                    FormatCase{"SmallestShown", 0.00005, "+ .0001"},
+                    FormatCase{"NegativeSmallestShown", -0.00006, "- .0001"},
+                    FormatCase{"TieGoesAwayFromZero", 0.03125, "+ .0313"},
+                    FormatCase{"NegativeTieGoesAwayFromZero", -0.03125, "- .0313"},
+                    FormatCase{"TieNotToEven", 0.15625, "+ .1563"},
+                    FormatCase{"TieAboveOddDigit", 0.96875, "+ .9688"},
+                    FormatCase{"RoundsUpToOne", 0.99996, "+ 1."},
+                    FormatCase{"AboveOne", 12.5, "+ 12.5"}),
+    CaseName<FormatCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    RoundsToNothing, FormatCoefficientTest,
+    testing::Values(FormatCase{"OrthogonalNoise", 6.902322204099721e-17, "0.0000"},
+                    FormatCase{"NegativeOrthogonalNoise", -4.0641615951618655e-17, "0.0000"},
+                    FormatCase{"BelowHalfOfLastDecimal", 0.00004, "0.0000"},
+                    FormatCase{"NegativeBelowHalf", -0.0000499, "0.0000"},
+                    FormatCase{"Subnormal", 5e-324, "0.0000"}),
+    CaseName<FormatCase>);
+
+INSTANTIATE_TEST_SUITE_P(NotFinite, FormatCoefficientTest,
+                         testing::Values(FormatCase{"Infinity", kInf, " error"},
+                                         FormatCase{"NegativeInfinity", -kInf, " error"},
+                                         FormatCase{"NaN", std::numeric_limits<double>::quiet_NaN(),
+                                                    " error"}),
+                         CaseName<FormatCase>);
+
+// ---- Row normalisation ----
+
+struct NormalizeCase {
+    std::string name;
+    std::string text;
+    std::string expected;
+};
+
+// Lets ctest and failure reports show the case name rather than raw bytes.
+void PrintTo(const NormalizeCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class NormalizeRowsTest : public testing::TestWithParam<NormalizeCase> {};
+
+TEST_P(NormalizeRowsTest, TurnsLineEndsIntoTabs) {
+    EXPECT_EQ(calc::NormalizeRows(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, NormalizeRowsTest,
+    testing::Values(NormalizeCase{"Empty", "", ""}, NormalizeCase{"NoLineEnd", ".5", ".5"},
+                    NormalizeCase{"CrLf", ".5\r\n.6", ".5\t.6"},
+                    NormalizeCase{"LfAlone", ".5\n.6", ".5\t.6"},
+                    NormalizeCase{"CrAlone", ".5\r.6", ".5\t.6"},
+                    NormalizeCase{"LfCrIsTwoLineEnds", ".5\n\r.6", ".5\t\t.6"},
+                    NormalizeCase{"CrThenCrLfIsTwo", ".5\r\r\n.6", ".5\t\t.6"},
+                    NormalizeCase{"TrailingCrLf", ".5\r\n", ".5\t"},
+                    NormalizeCase{"TypedTabKept", ".5\t.6\r\n.7", ".5\t.6\t.7"},
+                    NormalizeCase{"LineSeparator", ".5\xE2\x80\xA8.6", ".5\t.6"},
+                    NormalizeCase{"ParagraphSeparator", ".5\xE2\x80\xA9.6", ".5\t.6"},
+                    NormalizeCase{"OtherCharactersUnchanged",
+                                  "\xE2\x88\x92.5 \xC2\xA0x\xC3\xA9\v\f",
+                                  "\xE2\x88\x92.5 \xC2\xA0x\xC3\xA9\v\f"},
+                    NormalizeCase{"CutSeparatorUnchanged", ".5\xE2\x80", ".5\xE2\x80"}),
+    CaseName<NormalizeCase>);
+
+// ---- Field extraction ----
+
+struct RowFieldCase {
+    std::string name;
+    std::string normalized;
+    std::int64_t row;
+    std::string expected;
+};
+
+// Lets ctest and failure reports show the case name rather than raw bytes.
+void PrintTo(const RowFieldCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class RowFieldTest : public testing::TestWithParam<RowFieldCase> {};
+
+TEST_P(RowFieldTest, ReturnsField) {
+    EXPECT_EQ(calc::RowField(GetParam().normalized, GetParam().row), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, RowFieldTest,
+                         testing::Values(RowFieldCase{"First", "a\tbb\tccc", 1, "a"},
+                                         RowFieldCase{"Middle", "a\tbb\tccc", 2, "bb"},
+                                         RowFieldCase{"LastRunsToEnd", "a\tbb\tccc", 3, "ccc"},
+                                         RowFieldCase{"PastTheEnd", "a\tbb\tccc", 4, ""},
+                                         RowFieldCase{"FarPastTheEnd", "a\tbb",
+                                                      std::numeric_limits<std::int64_t>::max(), ""},
+                                         RowFieldCase{"TwoTabsEncloseEmpty", "a\t\tccc", 2, ""},
+                                         RowFieldCase{"AfterEmpty", "a\t\tccc", 3, "ccc"},
+                                         RowFieldCase{"LeadingTab", "\tb", 1, ""},
+                                         RowFieldCase{"TrailingTabAddsEmptyField", "a\t", 2, ""},
+                                         RowFieldCase{"EmptyText", "", 1, ""},
+                                         RowFieldCase{"RowZero", "a\tb", 0, ""},
+                                         RowFieldCase{"NegativeRow", "a\tb", -3, ""}),
+                         CaseName<RowFieldCase>);
+
+// ---- Locale independence ----
+
+// Sets the first comma-decimal locale the machine has and restores "C" afterwards.
+class CommaLocaleTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8",
+                                 "German_Germany.1252"}) {
+            if (std::setlocale(LC_ALL, name) != nullptr) {
+                return;
+            }
+        }
+        GTEST_SKIP() << "no comma-decimal locale installed";
+    }
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+TEST_F(CommaLocaleTest, TextsKeepThePoint) {
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "locale does not use a comma";
+    EXPECT_EQ(calc::FormatCoefficient(0.9984748335142183), "+ .9985");
+    EXPECT_EQ(calc::FormatCoefficient(0.03125), "+ .0313");
+    EXPECT_EQ(calc::PlainText(0.996), "0.996");
+    EXPECT_EQ(calc::PlainText(1e-7), "1e-07");
+    EXPECT_EQ(calc::TextToNumber("0.85"), 0.85);
+    EXPECT_EQ(calc::TextToNumber("0,85"), 0.85);
+    EXPECT_EQ(calc::CalculateCongruence("2", ".5\n.5", ".5\n.25").OutFldText, "+ .9487");
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+// The main window's design table, its handlers and its accessor; see controlwnd.h.
+#include "ui/controlwnd.h"
+
+#include "app/toolkit/application.h"
+#include "calc/congruence.h"
+#include "ui/aboutwnd.h"
+#include "ui/descriptionwnd.h"
+#include "ui/pictures.h"
+
+namespace ui {
+
+namespace {
+
+using tk::Align;
+using tk::Font;
+using tk::Kind;
+
+const tk::WindowDesign kWindow{
+    .title = "Kavo",
+    .width = 500,
+    .height = 480,
+    .resizable = false,
+    .frame = tk::Frame::Document,
+    .closeBox = true,
+    .whiteBackground = true,
+    .menuBarShown = true,
+    .visible = true,
+    .initialFocus = "Nvariables",
+    .accessibleName = "Kavo",
+};
+
+// Creation order is tab order.
+const tk::ControlDesign kControls[] = {
+    {.name = "Nvariables", .kind = Kind::TextArea, .tab = 0,
+     .left = 237, .top = 146, .width = 44, .height = 20,
+     .font = Font::System, .size = 14, .align = Align::Centre,
+     .limit = 2, .focusRing = true,
+     .accessibleName = "Number of variables",
+     .accessibleDescription = "How many variables were analysed, from 2 to 99"},
+    {.name = "InputFld1", .kind = Kind::TextArea, .tab = 1,
+     .left = 34, .top = 212, .width = 115, .height = 225,
+     .font = Font::Courier, .size = 10,
+     .scrollBar = true,
+     .accessibleName = "Factor 1 loadings",
+     .accessibleDescription = "The loadings of the first factor, one per line"},
+    {.name = "InputFld2", .kind = Kind::TextArea, .tab = 2,
+     .left = 180, .top = 212, .width = 115, .height = 225,
+     .font = Font::Courier, .size = 10,
+     .scrollBar = true,
+     .accessibleName = "Factor 2 loadings",
+     .accessibleDescription = "The loadings of the second factor, one per line"},
+    {.name = "OutFld", .kind = Kind::TextArea, .tab = 3,
+     .left = 373, .top = 258, .width = 75, .height = 22,
+     .font = Font::Courier, .size = 14, .bold = true, .align = Align::Centre,
+     .readOnly = true, .focusRing = true, .colour = 0x990000,
+     .accessibleName = "Congruence coefficient",
+     .accessibleDescription = "The result of the last calculation"},
+    {.name = "ClearBtn", .kind = Kind::PushButton, .tab = 4,
+     .left = 373, .top = 407, .width = 80, .height = 30,
+     .font = Font::System, .size = 12, .text = "Clear",
+     .defaultButton = true,
+     .accessibleName = "Clear",
+     .accessibleDescription = "Empties the number of variables, both columns and the result"},
+    {.name = "CalculateBtn", .kind = Kind::PushButton, .tab = 5,
+     .left = 373, .top = 353, .width = 80, .height = 30,
+     .font = Font::System, .size = 12, .text = "Calculate",
+     .defaultButton = true,
+     .accessibleName = "Calculate",
+     .accessibleDescription = "Computes the congruence coefficient of the two columns"},
+    {.name = "StaticText1", .kind = Kind::Label, .tab = 6,
+     .left = 34, .top = 146, .width = 191, .height = 19,
+     .font = Font::System, .size = 14, .text = "Number of variables (2-99):",
+     .takesFocus = false,
+     .accessibleName = "Number of variables (2-99):",
+     .accessibleDescription = "Label of the number of variables"},
+    {.name = "StaticText3", .kind = Kind::Label, .tab = 7,
+     .left = 35, .top = 194, .width = 70, .height = 19,
+     .font = Font::System, .size = 12, .text = "Factor 1",
+     .takesFocus = false,
+     .accessibleName = "Factor 1",
+     .accessibleDescription = "Heading of the Factor 1 column"},
+    {.name = "Canvas1", .kind = Kind::Canvas, .tab = 8,
+     .left = 377, .top = 212, .width = 64, .height = 41,
+     .takesFocus = false,
+     .accessibleName = "Help",
+     .accessibleDescription = "Opens the description of Kavo"},
+    {.name = "StaticText2", .kind = Kind::Label, .tab = 9,
+     .left = 180, .top = 193, .width = 66, .height = 20,
+     .font = Font::System, .size = 12, .text = "Factor 2",
+     .takesFocus = false,
+     .accessibleName = "Factor 2",
+     .accessibleDescription = "Heading of the Factor 2 column"},
+    {.name = "Canvas2", .kind = Kind::Canvas, .tab = 13,
+     .left = 94, .top = 2, .width = 312, .height = 90,
+     .takesFocus = false,
+     .accessibleName = "Trellic",
+     .accessibleDescription = "Title banner"},
+};
+
+std::string Utf8(const QString& text) { return text.toStdString(); }
+
+} // namespace
+
+ControlWnd::ControlWnd() : tk::Window(kWindow) { CreateControls(); }
+
+void ControlWnd::CreateControls() { CreateControls0(); }
+
+void ControlWnd::CreateControls0() {
+    CreateControlsFrom(kControls);
+    Canvas1()->SetBackdrop(Quest());
+    Canvas2()->SetBackdrop(MyTitle());
+    Nvariables()->KeyDown = [this](tk::TextArea& f, const QString& key) {
+        return Nvariables_KeyDown(f, key);
+    };
+    ClearBtn()->Action = [this](tk::PushButton& b) { ClearBtn_Action(b); };
+    CalculateBtn()->Action = [this](tk::PushButton& b) { CalculateBtn_Action(b); };
+    Canvas1()->MouseDown = [this](tk::Canvas& c, int x, int y) {
+        return Canvas1_MouseDown(c, x, y);
+    };
+}
+
+tk::TextArea* ControlWnd::Nvariables() const { return Control<tk::TextArea>("Nvariables"); }
+tk::TextArea* ControlWnd::InputFld1() const { return Control<tk::TextArea>("InputFld1"); }
+tk::TextArea* ControlWnd::InputFld2() const { return Control<tk::TextArea>("InputFld2"); }
+tk::TextArea* ControlWnd::OutFld() const { return Control<tk::TextArea>("OutFld"); }
+tk::PushButton* ControlWnd::ClearBtn() const { return Control<tk::PushButton>("ClearBtn"); }
+tk::PushButton* ControlWnd::CalculateBtn() const { return Control<tk::PushButton>("CalculateBtn"); }
+tk::Label* ControlWnd::StaticText1() const { return Control<tk::Label>("StaticText1"); }
+tk::Label* ControlWnd::StaticText3() const { return Control<tk::Label>("StaticText3"); }
+tk::Canvas* ControlWnd::Canvas1() const { return Control<tk::Canvas>("Canvas1"); }
+tk::Label* ControlWnd::StaticText2() const { return Control<tk::Label>("StaticText2"); }
+tk::Canvas* ControlWnd::Canvas2() const { return Control<tk::Canvas>("Canvas2"); }
+
+void ControlWnd::AddMenuHandlers() {
+    AddMenuHandler(QStringLiteral("DescriptionMenuItem"), [this] { return DescriptionMenuItem_Action(); });
+    AddMenuHandler(QStringLiteral("AboutPim"), [this] { return AboutPim_Action(); });
+}
+
+// Digits pass, and so do control characters and Delete: the editing and navigation keys.
+bool ControlWnd::Nvariables_KeyDown(tk::TextArea&, const QString& key) {
+    const ushort code = key.isEmpty() ? 0 : key.at(0).unicode();
+    if ((key >= QLatin1String("0") && key <= QLatin1String("9")) || code < 32 || code == 127)
+        return false;
+    tk::Beep();
+    return true;
+}
+
+void ControlWnd::ClearBtn_Action(tk::PushButton&) {
+    Nvariables()->SetText({});
+    InputFld1()->SetText({});
+    InputFld2()->SetText({});
+    OutFld()->SetText({});
+    Nvariables()->SetFocus();
+}
+
+void ControlWnd::CalculateBtn_Action(tk::PushButton&) {
+    const calc::CalcOutcome outcome = calc::CalculateCongruence(
+        Utf8(Nvariables()->Text()), Utf8(InputFld1()->Text()), Utf8(InputFld2()->Text()));
+    for (const std::string& message : outcome.Messages)
+        tk::MessageDialog::Show(QString::fromStdString(message));
+    if (outcome.Stopped)
+        return;
+    OutFld()->SetText(QString::fromStdString(outcome.OutFldText));
+    InputFld1()->SetText(QString::fromStdString(outcome.InputFld1Text));
+    InputFld2()->SetText(QString::fromStdString(outcome.InputFld2Text));
+}
+
+bool ControlWnd::Canvas1_MouseDown(tk::Canvas&, int, int) {
+    ui::DescriptionWnd()->Show();
+    return false;
+}
+
+void ControlWnd::Event_Close() { tk::Application::Quit(); }
+
+void ControlWnd::Event_Activate() { ui::AboutWnd()->Hide(); }
+
+bool ControlWnd::DescriptionMenuItem_Action() {
+    ui::DescriptionWnd()->Show();
+    return false;
+}
+
+bool ControlWnd::AboutPim_Action() {
+    ui::AboutWnd()->Show();
+    return false;
+}
+
+class ControlWnd* ControlWnd() { return tk::Instance<class ControlWnd>(); }
+
+} // namespace ui

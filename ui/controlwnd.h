@@ -1,0 +1,48 @@
+// The main window: the calculator form. The user enters the number of variables and two columns
+// of loadings, presses Calculate, and reads the coefficient and the data as read.
+#pragma once
+
+#include "app/toolkit/controls.h"
+#include "app/toolkit/window.h"
+
+namespace ui {
+
+class ControlWnd : public tk::Window {
+public:
+    ControlWnd();
+
+    tk::TextArea* Nvariables() const;
+    tk::TextArea* InputFld1() const;
+    tk::TextArea* InputFld2() const;
+    tk::TextArea* OutFld() const;
+    tk::PushButton* ClearBtn() const;
+    tk::PushButton* CalculateBtn() const;
+    tk::Label* StaticText1() const;
+    tk::Label* StaticText3() const;
+    tk::Canvas* Canvas1() const;
+    tk::Label* StaticText2() const;
+    tk::Canvas* Canvas2() const;
+
+    bool Nvariables_KeyDown(tk::TextArea& field, const QString& key);
+    void ClearBtn_Action(tk::PushButton& button);
+    void CalculateBtn_Action(tk::PushButton& button);
+    bool Canvas1_MouseDown(tk::Canvas& canvas, int x, int y);
+
+    void Event_Close() override;
+    void Event_Activate() override;
+    void Event_EnableMenuItems() override {}
+    bool DescriptionMenuItem_Action();
+    bool AboutPim_Action();
+
+protected:
+    void AddMenuHandlers() override;
+
+private:
+    void CreateControls();
+    void CreateControls0();
+};
+
+// The one main window, made on first use.
+class ControlWnd* ControlWnd();
+
+} // namespace ui

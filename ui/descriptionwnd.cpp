@@ -1,0 +1,99 @@
+// The Description window's design table, its handlers and its accessor; see descriptionwnd.h.
+#include "ui/descriptionwnd.h"
+
+#include "ui/aboutwnd.h"
+#include "ui/controlwnd.h"
+
+#include <QPrinter>
+
+namespace ui {
+
+namespace {
+
+using tk::Font;
+using tk::Kind;
+
+const tk::WindowDesign kWindow{
+    .title = "Description",
+    .width = 427,
+    .height = 491,
+    .resizable = true,
+    .minWidth = 64,
+    .minHeight = 64,
+    .maxWidth = 32000,
+    .maxHeight = 32000,
+    .frame = tk::Frame::Document,
+    .closeBox = true,
+    .minimiseBox = true,
+    .maximiseBox = true,
+    .menuBarShown = true,
+    .visible = true,
+    .initialFocus = "DescribeFld2",
+    .accessibleName = "Description",
+};
+
+const tk::ControlDesign kControls[] = {
+    {.name = "DescribeFld", .kind = Kind::TextArea, .tab = 0,
+     .left = -1, .top = -1, .width = 427, .height = 478,
+     .font = Font::Courier, .size = 10, .text = "\r\n",
+     .readOnly = true, .scrollBar = true, .anchors = tk::AnchorAll,
+     .accessibleName = "Description backing",
+     .accessibleDescription = "Empty area behind the help text"},
+    {.name = "DescribeFld2", .kind = Kind::TextArea, .tab = 1,
+     .left = -1, .top = -1, .width = 429, .height = 476,
+     .font = Font::Times, .size = 11, .textResource = "help.txt",
+     .readOnly = true, .scrollBar = true, .anchors = tk::AnchorAll,
+     .accessibleName = "Help text",
+     .accessibleDescription = "What the congruence coefficient is, how to use Kavo, references"},
+};
+
+// Characters of the title line "Trellic"; change it together with the title.
+constexpr int kTitleLength = 7;
+
+} // namespace
+
+DescriptionWnd::DescriptionWnd() : tk::Window(kWindow) { CreateControls(); }
+
+void DescriptionWnd::CreateControls() { CreateControls0(); }
+
+void DescriptionWnd::CreateControls0() { CreateControlsFrom(kControls); }
+
+tk::TextArea* DescriptionWnd::DescribeFld() const { return Control<tk::TextArea>("DescribeFld"); }
+tk::TextArea* DescriptionWnd::DescribeFld2() const {
+    return Control<tk::TextArea>("DescribeFld2");
+}
+
+void DescriptionWnd::AddMenuHandlers() {
+    AddMenuHandler(QStringLiteral("ControlMenuItem"), [this] { return ControlMenuItem_Action(); });
+    AddMenuHandler(QStringLiteral("AboutMenuItem"), [this] { return AboutMenuItem_Action(); });
+    AddMenuHandler(QStringLiteral("Print"), [this] { return Print_Action(); });
+}
+
+void DescriptionWnd::Event_Open() {
+    DescribeFld2()->SetSelectionStart(0);
+    DescribeFld2()->SetSelectionLength(kTitleLength);
+    DescribeFld2()->SetSelBold(true);
+}
+
+bool DescriptionWnd::ControlMenuItem_Action() {
+    ui::ControlWnd()->Show();
+    return false;
+}
+
+bool DescriptionWnd::AboutMenuItem_Action() {
+    ui::AboutWnd()->Show();
+    return false;
+}
+
+// Prints the whole help text, title bold, wrapped to the page, over as many pages as it needs.
+bool DescriptionWnd::Print_Action() {
+    const std::unique_ptr<QPrinter> printer = tk::PrinterSetup::ShowPrinterDialog();
+    if (!printer)
+        return false; // cancelled: nothing printed, nothing said
+    DescribeFld2()->print(printer.get());
+    return false;
+}
+
+class DescriptionWnd* DescriptionWnd() { return tk::Instance<class DescriptionWnd>(); }
+
+} // namespace ui
