@@ -8,7 +8,9 @@
 
 namespace app {
 
-Kavo* App() { return static_cast<Kavo*>(tk::App()); }
+Kavo *App() {
+    return static_cast<Kavo *>(tk::App());
+}
 
 bool Kavo::AboutPim_Action() {
     ui::AboutWnd()->Show();
@@ -20,7 +22,7 @@ bool Kavo::AboutMenuItem_Action() {
     return false;
 }
 
-void StartUp(Kavo& kavo) {
+void StartUp(Kavo &kavo) {
     kavo.MajorVersion = KAVO_VERSION_MAJOR;
     kavo.MinorVersion = KAVO_VERSION_MINOR;
     kavo.BugVersion = KAVO_VERSION_PATCH;
@@ -44,12 +46,12 @@ void StartUp(Kavo& kavo) {
     ui::AboutWnd(); // the default window, visible by its design
 }
 
-int Run(int& argc, char** argv) {
+int Run(int &argc, char **argv) {
     tk::Application::SetSupportsHiDPI(true);
     Kavo kavo(argc, argv);
     try {
         StartUp(kavo);
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         tk::Application::ReportUnhandled(QString::fromUtf8(e.what()));
     }
     return kavo.exec();

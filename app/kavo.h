@@ -8,7 +8,7 @@ namespace app {
 
 class Kavo : public tk::Application {
 public:
-    Kavo(int& argc, char** argv) : tk::Application(argc, argv) {}
+    Kavo(int &argc, char **argv) : tk::Application(argc, argv) {}
 
     void Event_EnableMenuItems() override {}
 
@@ -26,12 +26,12 @@ public:
 };
 
 // The registered application.
-Kavo* App();
+Kavo *App();
 
 // Early and late start-up on a made application object: high-DPI support is declared before.
-void StartUp(Kavo& kavo);
+void StartUp(Kavo &kavo);
 
 // The whole program: start-up, the event loop, and the exit status.
-int Run(int& argc, char** argv);
+int Run(int &argc, char **argv);
 
 } // namespace app

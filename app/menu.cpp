@@ -8,11 +8,11 @@ namespace {
 using Kind = tk::MenuItem::Kind;
 
 struct ItemRow {
-    const char* menu; // the top-level item it goes under; nullptr for a top-level item
-    const char* name;
+    const char *menu; // the top-level item it goes under; nullptr for a top-level item
+    const char *name;
     Kind kind;
-    const char* text;
-    const char* commandKey;
+    const char *text;
+    const char *commandKey;
 };
 
 // Items with an empty caption stay in the model but are not shown.
@@ -40,12 +40,18 @@ const ItemRow kItems[] = {
     {"HelpMenu", "AboutMenuItem", Kind::Plain, "About Kavo", ""},
 };
 
-std::unique_ptr<tk::MenuItem> MakeItem(const ItemRow& row) {
+std::unique_ptr<tk::MenuItem> MakeItem(const ItemRow &row) {
     std::unique_ptr<tk::MenuItem> item;
     switch (row.kind) {
-    case Kind::Quit: item = std::make_unique<tk::QuitMenuItem>(); break;
-    case Kind::Apple: item = std::make_unique<tk::AppleMenuItem>(); break;
-    case Kind::Plain: item = std::make_unique<tk::MenuItem>(); break;
+    case Kind::Quit:
+        item = std::make_unique<tk::QuitMenuItem>();
+        break;
+    case Kind::Apple:
+        item = std::make_unique<tk::AppleMenuItem>();
+        break;
+    case Kind::Plain:
+        item = std::make_unique<tk::MenuItem>();
+        break;
     }
     item->Name = QString::fromLatin1(row.name);
     item->AutoEnable = true;
@@ -59,7 +65,7 @@ std::unique_ptr<tk::MenuItem> MakeItem(const ItemRow& row) {
 } // namespace
 
 Menu::Menu() {
-    for (const ItemRow& row : kItems) {
+    for (const ItemRow &row : kItems) {
         if (!row.menu)
             AddMenu(MakeItem(row));
         else
@@ -67,7 +73,7 @@ Menu::Menu() {
     }
 }
 
-class Menu* Menu() {
+class Menu *Menu() {
     static class Menu bar;
     return &bar;
 }

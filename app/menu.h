@@ -11,6 +11,6 @@ public:
 };
 
 // The shared bar, built on the first call.
-class Menu* Menu();
+class Menu *Menu();
 
 } // namespace app

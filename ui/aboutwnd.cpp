@@ -6,7 +6,7 @@
 
 namespace ui {
 
-const char* const kRightsNotice = "© 2026 The Kavo Authors. All rights reserved.";
+const char *const kRightsNotice = "© 2026 The Kavo Authors. All rights reserved.";
 
 namespace {
 
@@ -14,6 +14,7 @@ using tk::Align;
 using tk::Font;
 using tk::Kind;
 
+// clang-format off
 const tk::WindowDesign kWindow{
     .title = "",
     .width = 300,
@@ -52,6 +53,7 @@ const tk::ControlDesign kControls[] = {
      .accessibleName = "Trellic",
      .accessibleDescription = "The program's title"},
 };
+// clang-format on
 
 constexpr int kTimer1Period = 4000; // milliseconds; fires once
 
@@ -63,28 +65,38 @@ AboutWnd::AboutWnd() : tk::Window(kWindow) {
     CreateControls();
 }
 
-void AboutWnd::CreateControls() { CreateControls0(); }
+void AboutWnd::CreateControls() {
+    CreateControls0();
+}
 
 void AboutWnd::CreateControls0() {
     CreateControlsFrom(kControls);
     Canvas1()->SetBackdrop(Untitled());
     mTimer1 = new tk::Timer(this, kTimer1Period, tk::Timer::Single);
     mTimer1->setObjectName(QStringLiteral("Timer1"));
-    mTimer1->Action = [this](tk::Timer& t) { Timer1_Action(t); };
+    mTimer1->Action = [this](tk::Timer &t) { Timer1_Action(t); };
 }
 
-tk::Label* AboutWnd::StaticText5() const { return Control<tk::Label>("StaticText5"); }
-tk::Canvas* AboutWnd::Canvas1() const { return Control<tk::Canvas>("Canvas1"); }
-tk::Label* AboutWnd::Label1() const { return Control<tk::Label>("Label1"); }
+tk::Label *AboutWnd::StaticText5() const {
+    return Control<tk::Label>("StaticText5");
+}
+tk::Canvas *AboutWnd::Canvas1() const {
+    return Control<tk::Canvas>("Canvas1");
+}
+tk::Label *AboutWnd::Label1() const {
+    return Control<tk::Label>("Label1");
+}
 
 void AboutWnd::HandOver() {
     ui::AboutWnd()->Hide();
     ui::ControlWnd()->Show();
 }
 
-void AboutWnd::Timer1_Action(tk::Timer&) { HandOver(); }
+void AboutWnd::Timer1_Action(tk::Timer &) {
+    HandOver();
+}
 
-bool AboutWnd::Event_KeyDown(const QString&) {
+bool AboutWnd::Event_KeyDown(const QString &) {
     HandOver();
     return false;
 }
@@ -94,6 +106,8 @@ bool AboutWnd::Event_MouseDown(int, int) {
     return false;
 }
 
-class AboutWnd* AboutWnd() { return tk::Instance<class AboutWnd>(); }
+class AboutWnd *AboutWnd() {
+    return tk::Instance<class AboutWnd>();
+}
 
 } // namespace ui

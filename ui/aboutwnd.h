@@ -8,19 +8,19 @@
 namespace ui {
 
 // The one-line rights notice, shown here and recorded as the application's long version.
-extern const char* const kRightsNotice;
+extern const char *const kRightsNotice;
 
 class AboutWnd : public tk::Window {
 public:
     AboutWnd();
 
-    tk::Label* StaticText5() const;
-    tk::Canvas* Canvas1() const;
-    tk::Label* Label1() const;
-    tk::Timer* Timer1() const { return mTimer1; }
+    tk::Label *StaticText5() const;
+    tk::Canvas *Canvas1() const;
+    tk::Label *Label1() const;
+    tk::Timer *Timer1() const { return mTimer1; }
 
-    void Timer1_Action(tk::Timer& timer);
-    bool Event_KeyDown(const QString& key) override;
+    void Timer1_Action(tk::Timer &timer);
+    bool Event_KeyDown(const QString &key) override;
     bool Event_MouseDown(int x, int y) override;
 
 private:
@@ -28,10 +28,10 @@ private:
     void CreateControls0();
     static void HandOver();
 
-    tk::Timer* mTimer1 = nullptr;
+    tk::Timer *mTimer1 = nullptr;
 };
 
 // The one About window, made on first use.
-class AboutWnd* AboutWnd();
+class AboutWnd *AboutWnd();
 
 } // namespace ui

@@ -15,6 +15,7 @@ using tk::Align;
 using tk::Font;
 using tk::Kind;
 
+// clang-format off
 const tk::WindowDesign kWindow{
     .title = "Kavo",
     .width = 500,
@@ -96,48 +97,78 @@ const tk::ControlDesign kControls[] = {
      .accessibleName = "Trellic",
      .accessibleDescription = "Title banner"},
 };
+// clang-format on
 
-std::string Utf8(const QString& text) { return text.toStdString(); }
+std::string Utf8(const QString &text) {
+    return text.toStdString();
+}
 
 } // namespace
 
-ControlWnd::ControlWnd() : tk::Window(kWindow) { CreateControls(); }
+ControlWnd::ControlWnd() : tk::Window(kWindow) {
+    CreateControls();
+}
 
-void ControlWnd::CreateControls() { CreateControls0(); }
+void ControlWnd::CreateControls() {
+    CreateControls0();
+}
 
 void ControlWnd::CreateControls0() {
     CreateControlsFrom(kControls);
     Canvas1()->SetBackdrop(Quest());
     Canvas2()->SetBackdrop(MyTitle());
-    Nvariables()->KeyDown = [this](tk::TextArea& f, const QString& key) {
+    Nvariables()->KeyDown = [this](tk::TextArea &f, const QString &key) {
         return Nvariables_KeyDown(f, key);
     };
-    ClearBtn()->Action = [this](tk::PushButton& b) { ClearBtn_Action(b); };
-    CalculateBtn()->Action = [this](tk::PushButton& b) { CalculateBtn_Action(b); };
-    Canvas1()->MouseDown = [this](tk::Canvas& c, int x, int y) {
+    ClearBtn()->Action = [this](tk::PushButton &b) { ClearBtn_Action(b); };
+    CalculateBtn()->Action = [this](tk::PushButton &b) { CalculateBtn_Action(b); };
+    Canvas1()->MouseDown = [this](tk::Canvas &c, int x, int y) {
         return Canvas1_MouseDown(c, x, y);
     };
 }
 
-tk::TextArea* ControlWnd::Nvariables() const { return Control<tk::TextArea>("Nvariables"); }
-tk::TextArea* ControlWnd::InputFld1() const { return Control<tk::TextArea>("InputFld1"); }
-tk::TextArea* ControlWnd::InputFld2() const { return Control<tk::TextArea>("InputFld2"); }
-tk::TextArea* ControlWnd::OutFld() const { return Control<tk::TextArea>("OutFld"); }
-tk::PushButton* ControlWnd::ClearBtn() const { return Control<tk::PushButton>("ClearBtn"); }
-tk::PushButton* ControlWnd::CalculateBtn() const { return Control<tk::PushButton>("CalculateBtn"); }
-tk::Label* ControlWnd::StaticText1() const { return Control<tk::Label>("StaticText1"); }
-tk::Label* ControlWnd::StaticText3() const { return Control<tk::Label>("StaticText3"); }
-tk::Canvas* ControlWnd::Canvas1() const { return Control<tk::Canvas>("Canvas1"); }
-tk::Label* ControlWnd::StaticText2() const { return Control<tk::Label>("StaticText2"); }
-tk::Canvas* ControlWnd::Canvas2() const { return Control<tk::Canvas>("Canvas2"); }
+tk::TextArea *ControlWnd::Nvariables() const {
+    return Control<tk::TextArea>("Nvariables");
+}
+tk::TextArea *ControlWnd::InputFld1() const {
+    return Control<tk::TextArea>("InputFld1");
+}
+tk::TextArea *ControlWnd::InputFld2() const {
+    return Control<tk::TextArea>("InputFld2");
+}
+tk::TextArea *ControlWnd::OutFld() const {
+    return Control<tk::TextArea>("OutFld");
+}
+tk::PushButton *ControlWnd::ClearBtn() const {
+    return Control<tk::PushButton>("ClearBtn");
+}
+tk::PushButton *ControlWnd::CalculateBtn() const {
+    return Control<tk::PushButton>("CalculateBtn");
+}
+tk::Label *ControlWnd::StaticText1() const {
+    return Control<tk::Label>("StaticText1");
+}
+tk::Label *ControlWnd::StaticText3() const {
+    return Control<tk::Label>("StaticText3");
+}
+tk::Canvas *ControlWnd::Canvas1() const {
+    return Control<tk::Canvas>("Canvas1");
+}
+tk::Label *ControlWnd::StaticText2() const {
+    return Control<tk::Label>("StaticText2");
+}
+tk::Canvas *ControlWnd::Canvas2() const {
+    return Control<tk::Canvas>("Canvas2");
+}
 
 void ControlWnd::AddMenuHandlers() {
-    AddMenuHandler(QStringLiteral("DescriptionMenuItem"), [this] { return DescriptionMenuItem_Action(); });
+    AddMenuHandler(QStringLiteral("DescriptionMenuItem"),
+                   [this] { return DescriptionMenuItem_Action(); });
     AddMenuHandler(QStringLiteral("AboutPim"), [this] { return AboutPim_Action(); });
 }
 
 // Digits pass, and so do control characters and Delete: the editing and navigation keys.
-bool ControlWnd::Nvariables_KeyDown(tk::TextArea&, const QString& key) {
+bool ControlWnd::Nvariables_KeyDown(tk::TextArea &, const QString &key) {
     const ushort code = key.isEmpty() ? 0 : key.at(0).unicode();
     if ((key >= QLatin1String("0") && key <= QLatin1String("9")) || code < 32 || code == 127)
         return false;
@@ -145,7 +176,7 @@ bool ControlWnd::Nvariables_KeyDown(tk::TextArea&, const QString& key) {
     return true;
 }
 
-void ControlWnd::ClearBtn_Action(tk::PushButton&) {
+void ControlWnd::ClearBtn_Action(tk::PushButton &) {
     Nvariables()->SetText({});
     InputFld1()->SetText({});
     InputFld2()->SetText({});
@@ -153,10 +184,10 @@ void ControlWnd::ClearBtn_Action(tk::PushButton&) {
     Nvariables()->SetFocus();
 }
 
-void ControlWnd::CalculateBtn_Action(tk::PushButton&) {
+void ControlWnd::CalculateBtn_Action(tk::PushButton &) {
     const calc::CalcOutcome outcome = calc::CalculateCongruence(
         Utf8(Nvariables()->Text()), Utf8(InputFld1()->Text()), Utf8(InputFld2()->Text()));
-    for (const std::string& message : outcome.Messages)
+    for (const std::string &message : outcome.Messages)
         tk::MessageDialog::Show(QString::fromStdString(message));
     if (outcome.Stopped)
         return;
@@ -165,14 +196,18 @@ void ControlWnd::CalculateBtn_Action(tk::PushButton&) {
     InputFld2()->SetText(QString::fromStdString(outcome.InputFld2Text));
 }
 
-bool ControlWnd::Canvas1_MouseDown(tk::Canvas&, int, int) {
+bool ControlWnd::Canvas1_MouseDown(tk::Canvas &, int, int) {
     ui::DescriptionWnd()->Show();
     return false;
 }
 
-void ControlWnd::Event_Close() { tk::Application::Quit(); }
+void ControlWnd::Event_Close() {
+    tk::Application::Quit();
+}
 
-void ControlWnd::Event_Activate() { ui::AboutWnd()->Hide(); }
+void ControlWnd::Event_Activate() {
+    ui::AboutWnd()->Hide();
+}
 
 bool ControlWnd::DescriptionMenuItem_Action() {
     ui::DescriptionWnd()->Show();
@@ -184,6 +219,8 @@ bool ControlWnd::AboutPim_Action() {
     return false;
 }
 
-class ControlWnd* ControlWnd() { return tk::Instance<class ControlWnd>(); }
+class ControlWnd *ControlWnd() {
+    return tk::Instance<class ControlWnd>();
+}
 
 } // namespace ui

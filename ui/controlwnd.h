@@ -11,22 +11,22 @@ class ControlWnd : public tk::Window {
 public:
     ControlWnd();
 
-    tk::TextArea* Nvariables() const;
-    tk::TextArea* InputFld1() const;
-    tk::TextArea* InputFld2() const;
-    tk::TextArea* OutFld() const;
-    tk::PushButton* ClearBtn() const;
-    tk::PushButton* CalculateBtn() const;
-    tk::Label* StaticText1() const;
-    tk::Label* StaticText3() const;
-    tk::Canvas* Canvas1() const;
-    tk::Label* StaticText2() const;
-    tk::Canvas* Canvas2() const;
+    tk::TextArea *Nvariables() const;
+    tk::TextArea *InputFld1() const;
+    tk::TextArea *InputFld2() const;
+    tk::TextArea *OutFld() const;
+    tk::PushButton *ClearBtn() const;
+    tk::PushButton *CalculateBtn() const;
+    tk::Label *StaticText1() const;
+    tk::Label *StaticText3() const;
+    tk::Canvas *Canvas1() const;
+    tk::Label *StaticText2() const;
+    tk::Canvas *Canvas2() const;
 
-    bool Nvariables_KeyDown(tk::TextArea& field, const QString& key);
-    void ClearBtn_Action(tk::PushButton& button);
-    void CalculateBtn_Action(tk::PushButton& button);
-    bool Canvas1_MouseDown(tk::Canvas& canvas, int x, int y);
+    bool Nvariables_KeyDown(tk::TextArea &field, const QString &key);
+    void ClearBtn_Action(tk::PushButton &button);
+    void CalculateBtn_Action(tk::PushButton &button);
+    bool Canvas1_MouseDown(tk::Canvas &canvas, int x, int y);
 
     void Event_Close() override;
     void Event_Activate() override;
@@ -43,6 +43,6 @@ private:
 };
 
 // The one main window, made on first use.
-class ControlWnd* ControlWnd();
+class ControlWnd *ControlWnd();
 
 } // namespace ui

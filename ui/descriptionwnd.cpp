@@ -13,6 +13,7 @@ namespace {
 using tk::Font;
 using tk::Kind;
 
+// clang-format off
 const tk::WindowDesign kWindow{
     .title = "Description",
     .width = 427,
@@ -46,20 +47,29 @@ const tk::ControlDesign kControls[] = {
      .accessibleName = "Help text",
      .accessibleDescription = "What the congruence coefficient is, how to use Kavo, references"},
 };
+// clang-format on
 
 // Characters of the title line "Trellic"; change it together with the title.
 constexpr int kTitleLength = 7;
 
 } // namespace
 
-DescriptionWnd::DescriptionWnd() : tk::Window(kWindow) { CreateControls(); }
+DescriptionWnd::DescriptionWnd() : tk::Window(kWindow) {
+    CreateControls();
+}
 
-void DescriptionWnd::CreateControls() { CreateControls0(); }
+void DescriptionWnd::CreateControls() {
+    CreateControls0();
+}
 
-void DescriptionWnd::CreateControls0() { CreateControlsFrom(kControls); }
+void DescriptionWnd::CreateControls0() {
+    CreateControlsFrom(kControls);
+}
 
-tk::TextArea* DescriptionWnd::DescribeFld() const { return Control<tk::TextArea>("DescribeFld"); }
-tk::TextArea* DescriptionWnd::DescribeFld2() const {
+tk::TextArea *DescriptionWnd::DescribeFld() const {
+    return Control<tk::TextArea>("DescribeFld");
+}
+tk::TextArea *DescriptionWnd::DescribeFld2() const {
     return Control<tk::TextArea>("DescribeFld2");
 }
 
@@ -94,6 +104,8 @@ bool DescriptionWnd::Print_Action() {
     return false;
 }
 
-class DescriptionWnd* DescriptionWnd() { return tk::Instance<class DescriptionWnd>(); }
+class DescriptionWnd *DescriptionWnd() {
+    return tk::Instance<class DescriptionWnd>();
+}
 
 } // namespace ui

@@ -10,8 +10,8 @@ class DescriptionWnd : public tk::Window {
 public:
     DescriptionWnd();
 
-    tk::TextArea* DescribeFld() const;
-    tk::TextArea* DescribeFld2() const;
+    tk::TextArea *DescribeFld() const;
+    tk::TextArea *DescribeFld2() const;
 
     void Event_Open() override;
     void Event_EnableMenuItems() override {}
@@ -28,6 +28,6 @@ private:
 };
 
 // The one Description window, made on first use.
-class DescriptionWnd* DescriptionWnd();
+class DescriptionWnd *DescriptionWnd();
 
 } // namespace ui

@@ -5,8 +5,14 @@
 
 namespace ui {
 
-const QPixmap* MyTitle() { return tk::Picture(QStringLiteral("MyTitle.png")); }
-const QPixmap* Quest() { return tk::Picture(QStringLiteral("Quest.png")); }
-const QPixmap* Untitled() { return tk::Picture(QStringLiteral("64.png")); }
+const QPixmap *MyTitle() {
+    return tk::Picture(QStringLiteral("MyTitle.png"));
+}
+const QPixmap *Quest() {
+    return tk::Picture(QStringLiteral("Quest.png"));
+}
+const QPixmap *Untitled() {
+    return tk::Picture(QStringLiteral("64.png"));
+}
 
 } // namespace ui

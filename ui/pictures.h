@@ -5,8 +5,8 @@
 
 namespace ui {
 
-const QPixmap* MyTitle();  // the title banner of the main window
-const QPixmap* Quest();    // the question-mark help icon
-const QPixmap* Untitled(); // the program's picture, in the About window
+const QPixmap *MyTitle();  // the title banner of the main window
+const QPixmap *Quest();    // the question-mark help icon
+const QPixmap *Untitled(); // the program's picture, in the About window
 
 } // namespace ui

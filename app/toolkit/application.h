@@ -15,7 +15,7 @@ class Application : public QApplication {
 public:
     using MenuHandler = std::function<bool()>;
 
-    Application(int& argc, char** argv);
+    Application(int &argc, char **argv);
     ~Application() override;
 
     // Declares that the program draws sharply at any screen scale; call before making one.
@@ -24,11 +24,11 @@ public:
     // Makes this the application that App() returns.
     void Register();
 
-    tk::MenuBar* MenuBar = nullptr; // the bar shown by every window that shows one
+    tk::MenuBar *MenuBar = nullptr; // the bar shown by every window that shows one
 
-    void AddMenuHandler(const QString& name, MenuHandler handler);
-    bool HandlesMenuCommand(const QString& name) const;
-    bool RunMenuCommand(const QString& name);
+    void AddMenuHandler(const QString &name, MenuHandler handler);
+    bool HandlesMenuCommand(const QString &name) const;
+    bool RunMenuCommand(const QString &name);
 
     virtual void Event_EnableMenuItems() {}
 
@@ -36,15 +36,15 @@ public:
     static void Quit();
 
     // Shows an error that escaped a handler or start-up; the program goes on.
-    static void ReportUnhandled(const QString& what);
+    static void ReportUnhandled(const QString &what);
 
-    bool notify(QObject* receiver, QEvent* event) override;
+    bool notify(QObject *receiver, QEvent *event) override;
 
 private:
     std::map<QString, MenuHandler> mMenuHandlers;
 };
 
 // The registered application, or nullptr before registration.
-Application* App();
+Application *App();
 
 } // namespace tk

@@ -27,7 +27,7 @@ QString DocumentLineEnds(QString text) {
 
 } // namespace
 
-TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
+TextArea::TextArea(QWidget *parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -44,7 +44,7 @@ QString TextArea::Text() const {
     return text;
 }
 
-void TextArea::SetText(const QString& text) {
+void TextArea::SetText(const QString &text) {
     const QString wanted = mLimit > 0 ? text.left(mLimit) : text;
     const QString current = Text();
     if (wanted == current)
@@ -59,9 +59,13 @@ void TextArea::SetText(const QString& text) {
     setPlainText(DocumentLineEnds(wanted));
 }
 
-void TextArea::SetFocus() { setFocus(Qt::OtherFocusReason); }
+void TextArea::SetFocus() {
+    setFocus(Qt::OtherFocusReason);
+}
 
-void TextArea::SetLimit(int limit) { mLimit = limit; }
+void TextArea::SetLimit(int limit) {
+    mLimit = limit;
+}
 
 void TextArea::SetSelectionStart(int start) {
     QTextCursor c = textCursor();
@@ -82,30 +86,54 @@ void TextArea::SetSelBold(bool bold) {
     textCursor().mergeCharFormat(f);
 }
 
-bool TextArea::CanUndo() const { return !isReadOnly() && document()->isUndoAvailable(); }
-bool TextArea::CanCut() const { return !isReadOnly() && textCursor().hasSelection(); }
-bool TextArea::CanCopy() const { return textCursor().hasSelection(); }
-bool TextArea::CanPaste() const { return !isReadOnly() && canPaste(); }
-bool TextArea::CanClear() const { return CanCut(); }
+bool TextArea::CanUndo() const {
+    return !isReadOnly() && document()->isUndoAvailable();
+}
+bool TextArea::CanCut() const {
+    return !isReadOnly() && textCursor().hasSelection();
+}
+bool TextArea::CanCopy() const {
+    return textCursor().hasSelection();
+}
+bool TextArea::CanPaste() const {
+    return !isReadOnly() && canPaste();
+}
+bool TextArea::CanClear() const {
+    return CanCut();
+}
 
-QString TextArea::KeyText(const QKeyEvent& event) {
+QString TextArea::KeyText(const QKeyEvent &event) {
     switch (event.key()) {
-    case Qt::Key_Home: return QString(QChar(1));
-    case Qt::Key_End: return QString(QChar(4));
-    case Qt::Key_Backspace: return QString(QChar(8));
+    case Qt::Key_Home:
+        return QString(QChar(1));
+    case Qt::Key_End:
+        return QString(QChar(4));
+    case Qt::Key_Backspace:
+        return QString(QChar(8));
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return QString(QChar(9));
-    case Qt::Key_PageUp: return QString(QChar(11));
-    case Qt::Key_PageDown: return QString(QChar(12));
+    case Qt::Key_Backtab:
+        return QString(QChar(9));
+    case Qt::Key_PageUp:
+        return QString(QChar(11));
+    case Qt::Key_PageDown:
+        return QString(QChar(12));
     case Qt::Key_Return:
-    case Qt::Key_Enter: return QString(QChar(13));
-    case Qt::Key_Escape: return QString(QChar(27));
-    case Qt::Key_Left: return QString(QChar(28));
-    case Qt::Key_Right: return QString(QChar(29));
-    case Qt::Key_Up: return QString(QChar(30));
-    case Qt::Key_Down: return QString(QChar(31));
-    case Qt::Key_Delete: return QString(QChar(127));
-    default: break;
+    case Qt::Key_Enter:
+        return QString(QChar(13));
+    case Qt::Key_Escape:
+        return QString(QChar(27));
+    case Qt::Key_Left:
+        return QString(QChar(28));
+    case Qt::Key_Right:
+        return QString(QChar(29));
+    case Qt::Key_Up:
+        return QString(QChar(30));
+    case Qt::Key_Down:
+        return QString(QChar(31));
+    case Qt::Key_Delete:
+        return QString(QChar(127));
+    default:
+        break;
     }
     // Ctrl+letter is its control character, whatever the platform put in the event's text.
     if ((event.modifiers() & Qt::ControlModifier) && event.key() >= Qt::Key_A &&
@@ -118,11 +146,12 @@ int TextArea::Room() const {
     if (mLimit <= 0)
         return INT_MAX;
     const QTextCursor c = textCursor();
-    const int held = static_cast<int>(toPlainText().size()) - (c.selectionEnd() - c.selectionStart());
+    const int held =
+        static_cast<int>(toPlainText().size()) - (c.selectionEnd() - c.selectionStart());
     return std::max(0, mLimit - held);
 }
 
-void TextArea::keyPressEvent(QKeyEvent* event) {
+void TextArea::keyPressEvent(QKeyEvent *event) {
     if (KeyDown && KeyDown(*this, KeyText(*event))) {
         event->accept();
         return;
@@ -138,9 +167,11 @@ void TextArea::keyPressEvent(QKeyEvent* event) {
     QPlainTextEdit::keyPressEvent(event);
 }
 
-bool TextArea::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
+bool TextArea::canInsertFromMimeData(const QMimeData *source) const {
+    return source->hasText();
+}
 
-void TextArea::insertFromMimeData(const QMimeData* source) {
+void TextArea::insertFromMimeData(const QMimeData *source) {
     // Plain text only: a spreadsheet's HTML table arrives as its lines of text.
     if (!source->hasText())
         return;
@@ -148,7 +179,7 @@ void TextArea::insertFromMimeData(const QMimeData* source) {
     ensureCursorVisible();
 }
 
-void TextArea::inputMethodEvent(QInputMethodEvent* event) {
+void TextArea::inputMethodEvent(QInputMethodEvent *event) {
     if (mLimit <= 0 || event->commitString().size() <= Room()) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
@@ -159,28 +190,30 @@ void TextArea::inputMethodEvent(QInputMethodEvent* event) {
     QPlainTextEdit::inputMethodEvent(&capped);
 }
 
-PushButton::PushButton(QWidget* parent) : QPushButton(parent) {
+PushButton::PushButton(QWidget *parent) : QPushButton(parent) {
     connect(this, &QPushButton::clicked, this, [this] {
         if (Action)
             Action(*this);
     });
 }
 
-Canvas::Canvas(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+Canvas::Canvas(QWidget *parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
 
-void Canvas::SetBackdrop(const QPixmap* picture) {
+void Canvas::SetBackdrop(const QPixmap *picture) {
     mBackdrop = picture;
     update();
 }
 
-void Canvas::paintEvent(QPaintEvent*) {
+void Canvas::paintEvent(QPaintEvent *) {
     if (!mBackdrop || mBackdrop->isNull())
         return;
     QPainter painter(this);
     painter.drawPixmap(0, 0, *mBackdrop);
 }
 
-void Canvas::mousePressEvent(QMouseEvent* event) {
+void Canvas::mousePressEvent(QMouseEvent *event) {
     const QPoint at = event->position().toPoint();
     if (MouseDown && MouseDown(*this, at.x(), at.y()))
         event->accept();
@@ -188,7 +221,7 @@ void Canvas::mousePressEvent(QMouseEvent* event) {
         event->ignore(); // the window hears of it
 }
 
-Timer::Timer(QObject* owner, int period, RunMode mode) : QTimer(owner) {
+Timer::Timer(QObject *owner, int period, RunMode mode) : QTimer(owner) {
     setInterval(period);
     setSingleShot(mode == Single);
     connect(this, &QTimer::timeout, this, [this] {
@@ -199,7 +232,7 @@ Timer::Timer(QObject* owner, int period, RunMode mode) : QTimer(owner) {
         start();
 }
 
-void MessageDialog::Show(const QString& text) {
+void MessageDialog::Show(const QString &text) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Kavo"), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
@@ -214,9 +247,11 @@ void Beep() {
     QApplication::beep();
 }
 
-int BeepCount() { return gBeeps; }
+int BeepCount() {
+    return gBeeps;
+}
 
-const QPixmap* Picture(const QString& fileName) {
+const QPixmap *Picture(const QString &fileName) {
     static std::map<QString, QPixmap> cache;
     const auto cached = cache.find(fileName);
     if (cached != cache.end())
@@ -224,7 +259,8 @@ const QPixmap* Picture(const QString& fileName) {
     // Sharp on high-density screens: take the double-size drawing where one is delivered.
     QString path = QStringLiteral(":/") + fileName;
     qreal ratio = 1;
-    const QString doubled = QString(path).replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
+    const QString doubled =
+        QString(path).replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
     if (qApp && qApp->devicePixelRatio() > 1 && QFile::exists(doubled)) {
         path = doubled;
         ratio = 2;
@@ -237,7 +273,7 @@ const QPixmap* Picture(const QString& fileName) {
 }
 
 namespace {
-std::function<std::unique_ptr<QPrinter>()>& Dialog() {
+std::function<std::unique_ptr<QPrinter>()> &Dialog() {
     static std::function<std::unique_ptr<QPrinter>()> dialog = [] {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         QPrintDialog dialog(printer.get(), nullptr);
@@ -250,7 +286,9 @@ std::function<std::unique_ptr<QPrinter>()>& Dialog() {
 }
 } // namespace
 
-std::unique_ptr<QPrinter> PrinterSetup::ShowPrinterDialog() { return Dialog()(); }
+std::unique_ptr<QPrinter> PrinterSetup::ShowPrinterDialog() {
+    return Dialog()();
+}
 
 void PrinterSetup::SetDialog(std::function<std::unique_ptr<QPrinter>()> dialog) {
     Dialog() = std::move(dialog);

@@ -2,10 +2,10 @@
 // the program's terms: text in and out, key and mouse handlers that return true to swallow.
 #pragma once
 
+#include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,14 +21,14 @@ public:
     // (Backspace 8, Tab 9, Return 13, Escape 27, arrows 28-31, Home 1, End 4, Page Up 11,
     // Page Down 12, Delete 127, Ctrl+letter its control character), or "" for other keys.
     // Returning true keeps the key out of the field.
-    std::function<bool(TextArea&, const QString& key)> KeyDown;
+    std::function<bool(TextArea &, const QString &key)> KeyDown;
 
-    explicit TextArea(QWidget* parent);
+    explicit TextArea(QWidget *parent);
 
     // The text with CR LF line ends, the form the computation reads and writes.
     QString Text() const;
     // Sets the text; where the field already holds the start of it, only the rest is appended.
-    void SetText(const QString& text);
+    void SetText(const QString &text);
     void SetFocus();
     void SetLimit(int limit);
     int Limit() const { return mLimit; }
@@ -45,13 +45,13 @@ public:
     bool CanClear() const;
     void Clear() { textCursor().removeSelectedText(); }
 
-    static QString KeyText(const QKeyEvent& event);
+    static QString KeyText(const QKeyEvent &event);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void insertFromMimeData(const QMimeData* source) override;
-    bool canInsertFromMimeData(const QMimeData* source) const override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     int Room() const; // characters that may still be inserted over the selection
@@ -63,44 +63,44 @@ private:
 
 class PushButton : public QPushButton {
 public:
-    std::function<void(PushButton&)> Action;
-    explicit PushButton(QWidget* parent);
+    std::function<void(PushButton &)> Action;
+    explicit PushButton(QWidget *parent);
 };
 
 class Label : public QLabel {
 public:
-    explicit Label(QWidget* parent) : QLabel(parent) {}
+    explicit Label(QWidget *parent) : QLabel(parent) {}
 };
 
 // Shows a picture as its backdrop, drawn from its top-left corner.
 class Canvas : public QWidget {
 public:
     // Returning true swallows the press; otherwise it reaches the window.
-    std::function<bool(Canvas&, int x, int y)> MouseDown;
+    std::function<bool(Canvas &, int x, int y)> MouseDown;
 
-    explicit Canvas(QWidget* parent);
-    void SetBackdrop(const QPixmap* picture);
-    const QPixmap* Backdrop() const { return mBackdrop; }
+    explicit Canvas(QWidget *parent);
+    void SetBackdrop(const QPixmap *picture);
+    const QPixmap *Backdrop() const { return mBackdrop; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    const QPixmap* mBackdrop = nullptr;
+    const QPixmap *mBackdrop = nullptr;
 };
 
 class Timer : public QTimer {
 public:
     enum RunMode { Off = 0, Single = 1, Multiple = 2 };
-    std::function<void(Timer&)> Action;
+    std::function<void(Timer &)> Action;
 
-    Timer(QObject* owner, int period, RunMode mode);
+    Timer(QObject *owner, int period, RunMode mode);
 };
 
 namespace MessageDialog {
 // Shows text in a modal box and returns once the user has dismissed it.
-void Show(const QString& text);
+void Show(const QString &text);
 } // namespace MessageDialog
 
 // The system beep. BeepCount tells how often it has sounded, for the program's own checks.
@@ -109,7 +109,7 @@ int BeepCount();
 
 // A program-wide picture from the program's resources, by file name. Loaded on first use and
 // kept for the life of the program; while none could be loaded, each request tries again.
-const QPixmap* Picture(const QString& fileName);
+const QPixmap *Picture(const QString &fileName);
 
 // The print dialog: yields a printer, or nothing when the user cancels.
 namespace PrinterSetup {

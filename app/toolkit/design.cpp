@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLayout>
 #include <QTextDocument>
 
@@ -12,16 +13,21 @@ namespace tk {
 
 namespace {
 
-QFont FontOf(const ControlDesign& row) {
+QFont FontOf(const ControlDesign &row) {
     QFont font;
     switch (row.font) {
-    case Font::System: font = QFontDatabase::systemFont(QFontDatabase::GeneralFont); break;
-    case Font::Courier: font = QFontDatabase::systemFont(QFontDatabase::FixedFont); break;
+    case Font::System:
+        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        break;
+    case Font::Courier:
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        break;
     case Font::Times:
         font = QFont(QStringLiteral("Times"));
         font.setStyleHint(QFont::Serif);
         break;
-    case Font::None: return font;
+    case Font::None:
+        return font;
     }
     // The form is laid out in pixels, and its type on the same grid: a point of the design
     // is a pixel of the form, so text fits its control at every screen density.
@@ -30,16 +36,18 @@ QFont FontOf(const ControlDesign& row) {
     return font;
 }
 
-QString ResourceText(const char* name) {
+QString ResourceText(const char *name) {
     QFile file(QStringLiteral(":/") + QString::fromLatin1(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());
 }
 
-QColor ColourOf(std::uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
+QColor ColourOf(std::uint32_t rgb) {
+    return QColor::fromRgb(static_cast<QRgb>(rgb));
+}
 
-void ApplyTextArea(TextArea& area, const ControlDesign& row) {
+void ApplyTextArea(TextArea &area, const ControlDesign &row) {
     area.setReadOnly(row.readOnly);
     // Read-only text can still be selected and copied, with the keyboard too.
     if (row.readOnly)
@@ -62,9 +70,17 @@ void ApplyTextArea(TextArea& area, const ControlDesign& row) {
     area.SetText(row.textResource ? ResourceText(row.textResource) : QString::fromUtf8(row.text));
 }
 
-void ApplyLabel(Label& label, const ControlDesign& row) {
+void ApplyLabel(Label &label, const ControlDesign &row) {
     label.setText(QString::fromUtf8(row.text));
     label.setTextInteractionFlags(Qt::NoTextInteraction);
+    // One line that must show whole: where the platform's font runs wider than the design's,
+    // the type steps down until the text fits the label.
+    QFont font = label.font();
+    while (font.pixelSize() > 6 &&
+           QFontMetrics(font).horizontalAdvance(label.text()) > row.width) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    label.setFont(font);
     label.setAutoFillBackground(true); // opaque
     label.setAlignment((row.align == Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft) |
                        Qt::AlignVCenter);
@@ -75,7 +91,7 @@ void ApplyLabel(Label& label, const ControlDesign& row) {
 
 } // namespace
 
-void ApplyWindowDesign(QWidget& window, QWidget& content, const WindowDesign& design) {
+void ApplyWindowDesign(QWidget &window, QWidget &content, const WindowDesign &design) {
     window.setWindowTitle(QString::fromUtf8(design.title));
     Qt::WindowFlags flags = Qt::Window;
     if (design.frame == Frame::Plain) {
@@ -108,18 +124,18 @@ void ApplyWindowDesign(QWidget& window, QWidget& content, const WindowDesign& de
     window.setAccessibleName(QString::fromUtf8(design.accessibleName));
 }
 
-QWidget* MakeControl(QWidget& content, const ControlDesign& row) {
-    QWidget* control = nullptr;
+QWidget *MakeControl(QWidget &content, const ControlDesign &row) {
+    QWidget *control = nullptr;
     switch (row.kind) {
     case Kind::TextArea: {
-        auto* area = new TextArea(&content);
+        auto *area = new TextArea(&content);
         area->setFont(FontOf(row));
         ApplyTextArea(*area, row);
         control = area;
         break;
     }
     case Kind::PushButton: {
-        auto* button = new PushButton(&content);
+        auto *button = new PushButton(&content);
         button->setFont(FontOf(row));
         button->setText(QString::fromUtf8(row.text));
         button->setDefault(row.defaultButton);
@@ -127,13 +143,15 @@ QWidget* MakeControl(QWidget& content, const ControlDesign& row) {
         break;
     }
     case Kind::Label: {
-        auto* label = new Label(&content);
+        auto *label = new Label(&content);
         label->setFont(FontOf(row));
         ApplyLabel(*label, row);
         control = label;
         break;
     }
-    case Kind::Canvas: control = new Canvas(&content); break;
+    case Kind::Canvas:
+        control = new Canvas(&content);
+        break;
     }
     control->setObjectName(QString::fromLatin1(row.name));
     control->setGeometry(row.left, row.top, row.width, row.height);

@@ -27,7 +27,7 @@ enum Anchor : unsigned {
 enum class Frame { Document, Plain };
 
 struct WindowDesign {
-    const char* title;
+    const char *title;
     int width, height; // content area, pixels
     bool resizable;
     int minWidth = 64, minHeight = 64, maxWidth = 32000, maxHeight = 32000;
@@ -36,12 +36,12 @@ struct WindowDesign {
     bool whiteBackground = false; // otherwise the toolkit's standard window background
     bool menuBarShown = true;
     bool visible = true;
-    const char* initialFocus = nullptr; // name of the control that has the focus on opening
-    const char* accessibleName = "";
+    const char *initialFocus = nullptr; // name of the control that has the focus on opening
+    const char *accessibleName = "";
 };
 
 struct ControlDesign {
-    const char* name;
+    const char *name;
     Kind kind;
     int tab; // as designed; controls are made, and tabbed through, in table order
     int left, top, width, height;
@@ -49,8 +49,8 @@ struct ControlDesign {
     int size = 0; // points
     bool bold = false;
     Align align = Align::Default;
-    const char* text = "";             // caption, label text or initial content
-    const char* textResource = nullptr; // initial content from a file among the program's resources
+    const char *text = "";              // caption, label text or initial content
+    const char *textResource = nullptr; // initial content from a file among the program's resources
     // Text areas
     bool readOnly = false;
     bool scrollBar = false; // vertical only; long lines wrap
@@ -62,14 +62,14 @@ struct ControlDesign {
     std::uint32_t colour = 0x000000;
     unsigned anchors = AnchorNone;
     bool takesFocus = true; // false for labels and canvases
-    const char* accessibleName = "";
-    const char* accessibleDescription = "";
+    const char *accessibleName = "";
+    const char *accessibleDescription = "";
 };
 
 // Applies a window's record: title, frame, content size, limits and background.
-void ApplyWindowDesign(QWidget& window, QWidget& content, const WindowDesign& design);
+void ApplyWindowDesign(QWidget &window, QWidget &content, const WindowDesign &design);
 
 // Makes the control of row's kind inside content, names it after the row and applies the row.
-QWidget* MakeControl(QWidget& content, const ControlDesign& row);
+QWidget *MakeControl(QWidget &content, const ControlDesign &row);
 
 } // namespace tk

@@ -10,8 +10,8 @@
 
 namespace tk {
 
-MenuItem* MenuItem::Child(const QString& name) const {
-    for (const auto& item : mItems)
+MenuItem *MenuItem::Child(const QString &name) const {
+    for (const auto &item : mItems)
         if (item->Name == name)
             return item.get();
     return nullptr;
@@ -22,7 +22,7 @@ namespace {
 // The edit commands the toolkit carries out on the focused text field by itself.
 enum class Edit { None, Undo, Cut, Copy, Paste, Clear };
 
-Edit EditCommand(const QString& name) {
+Edit EditCommand(const QString &name) {
     if (name == QLatin1String("EditUndo"))
         return Edit::Undo;
     if (name == QLatin1String("EditCut"))
@@ -36,51 +36,65 @@ Edit EditCommand(const QString& name) {
     return Edit::None;
 }
 
-TextArea* FocusedField(const Window& window) {
-    return dynamic_cast<TextArea*>(window.focusWidget());
+TextArea *FocusedField(const Window &window) {
+    return dynamic_cast<TextArea *>(window.focusWidget());
 }
 
-const MenuItem* ItemOf(const QAction* action) {
-    return reinterpret_cast<const MenuItem*>(action->data().value<quintptr>());
+const MenuItem *ItemOf(const QAction *action) {
+    return reinterpret_cast<const MenuItem *>(action->data().value<quintptr>());
 }
 
-bool CanRun(const Window& window, const MenuItem& item) {
+bool CanRun(const Window &window, const MenuItem &item) {
     if (item.ItemKind() == MenuItem::Kind::Quit)
         return true;
     if (const Edit edit = EditCommand(item.Name); edit != Edit::None) {
-        const TextArea* field = FocusedField(window);
+        const TextArea *field = FocusedField(window);
         switch (edit) {
-        case Edit::Undo: return field && field->CanUndo();
-        case Edit::Cut: return field && field->CanCut();
-        case Edit::Copy: return field && field->CanCopy();
-        case Edit::Paste: return field && field->CanPaste();
-        case Edit::Clear: return field && field->CanClear();
-        case Edit::None: break;
+        case Edit::Undo:
+            return field && field->CanUndo();
+        case Edit::Cut:
+            return field && field->CanCut();
+        case Edit::Copy:
+            return field && field->CanCopy();
+        case Edit::Paste:
+            return field && field->CanPaste();
+        case Edit::Clear:
+            return field && field->CanClear();
+        case Edit::None:
+            break;
         }
     }
-    return window.HandlesMenuCommand(item.Name) ||
-           (App() && App()->HandlesMenuCommand(item.Name));
+    return window.HandlesMenuCommand(item.Name) || (App() && App()->HandlesMenuCommand(item.Name));
 }
 
-void Choose(Window& window, const MenuItem& item) {
+void Choose(Window &window, const MenuItem &item) {
     if (item.ItemKind() == MenuItem::Kind::Quit) {
         Application::Quit();
         return;
     }
     if (const Edit edit = EditCommand(item.Name); edit != Edit::None) {
-        TextArea* field = FocusedField(window);
+        TextArea *field = FocusedField(window);
         if (!field)
             return;
         switch (edit) {
-        case Edit::Undo: field->undo(); break;
-        case Edit::Cut: field->cut(); break;
-        case Edit::Copy: field->copy(); break;
-        case Edit::Paste: field->paste(); break;
+        case Edit::Undo:
+            field->undo();
+            break;
+        case Edit::Cut:
+            field->cut();
+            break;
+        case Edit::Copy:
+            field->copy();
+            break;
+        case Edit::Paste:
+            field->paste();
+            break;
         case Edit::Clear:
             if (!field->isReadOnly())
                 field->Clear();
             break;
-        case Edit::None: break;
+        case Edit::None:
+            break;
         }
         return;
     }
@@ -92,22 +106,22 @@ void Choose(Window& window, const MenuItem& item) {
 
 } // namespace
 
-QMenuBar* RenderMenuBar(const MenuBar& model, Window& window) {
-    auto* bar = new QMenuBar(&window);
-    for (const auto& top : model.Items()) {
+QMenuBar *RenderMenuBar(const MenuBar &model, Window &window) {
+    auto *bar = new QMenuBar(&window);
+    for (const auto &top : model.Items()) {
         if (!top->Visible || top->Text.isEmpty())
             continue;
-        QMenu* menu = bar->addMenu(top->Text);
+        QMenu *menu = bar->addMenu(top->Text);
         menu->setObjectName(top->Name);
-        for (const auto& entry : top->Items()) {
-            const MenuItem* item = entry.get();
+        for (const auto &entry : top->Items()) {
+            const MenuItem *item = entry.get();
             if (!item->Visible || item->Text.isEmpty())
                 continue;
             if (item->Text == QLatin1String("-")) {
                 menu->addSeparator();
                 continue;
             }
-            QAction* action = menu->addAction(item->Text);
+            QAction *action = menu->addAction(item->Text);
             action->setObjectName(item->Name);
             action->setData(QVariant::fromValue(reinterpret_cast<quintptr>(item)));
             if (!item->CommandKey.isEmpty())
@@ -123,12 +137,12 @@ QMenuBar* RenderMenuBar(const MenuBar& model, Window& window) {
             window.Event_EnableMenuItems();
             if (App())
                 App()->Event_EnableMenuItems();
-            for (QAction* action : menu->actions())
-                if (const MenuItem* item = ItemOf(action); item && item->AutoEnable)
+            for (QAction *action : menu->actions())
+                if (const MenuItem *item = ItemOf(action); item && item->AutoEnable)
                     action->setEnabled(CanRun(window, *item));
         });
         QObject::connect(menu, &QMenu::aboutToHide, &window, [menu] {
-            for (QAction* action : menu->actions())
+            for (QAction *action : menu->actions())
                 action->setEnabled(true);
         });
     }

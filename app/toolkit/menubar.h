@@ -29,8 +29,8 @@ public:
 
     Kind ItemKind() const { return mKind; }
     void AddMenu(std::unique_ptr<MenuItem> item) { mItems.push_back(std::move(item)); }
-    MenuItem* Child(const QString& name) const;
-    const std::vector<std::unique_ptr<MenuItem>>& Items() const { return mItems; }
+    MenuItem *Child(const QString &name) const;
+    const std::vector<std::unique_ptr<MenuItem>> &Items() const { return mItems; }
 
 private:
     Kind mKind;
@@ -52,6 +52,6 @@ public:
 class MenuBar : public MenuItem {};
 
 // Builds window's Qt menu bar from the model. Items with an empty caption are not shown.
-QMenuBar* RenderMenuBar(const MenuBar& model, Window& window);
+QMenuBar *RenderMenuBar(const MenuBar &model, Window &window);
 
 } // namespace tk

@@ -17,15 +17,15 @@ namespace {
 // The content area: holds the controls and keeps anchored ones at their distances to the edges.
 class ContentArea : public QWidget {
 public:
-    ContentArea(QWidget* parent, const WindowDesign& design) : QWidget(parent), mDesign(design) {}
+    ContentArea(QWidget *parent, const WindowDesign &design) : QWidget(parent), mDesign(design) {}
 
-    void Add(QWidget* control, const ControlDesign& row) { mRows.push_back({control, &row}); }
+    void Add(QWidget *control, const ControlDesign &row) { mRows.push_back({control, &row}); }
 
 protected:
-    void resizeEvent(QResizeEvent*) override {
+    void resizeEvent(QResizeEvent *) override {
         const int grewX = width() - mDesign.width;
         const int grewY = height() - mDesign.height;
-        for (const auto& [control, row] : mRows) {
+        for (const auto &[control, row] : mRows) {
             if (row->anchors == AnchorNone)
                 continue;
             QRect r(row->left, row->top, row->width, row->height);
@@ -42,13 +42,13 @@ protected:
     }
 
 private:
-    const WindowDesign& mDesign;
-    std::vector<std::pair<QWidget*, const ControlDesign*>> mRows;
+    const WindowDesign &mDesign;
+    std::vector<std::pair<QWidget *, const ControlDesign *>> mRows;
 };
 
 } // namespace
 
-Window::Window(const WindowDesign& design)
+Window::Window(const WindowDesign &design)
     : mDesign(design), mContent(new ContentArea(this, design)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setCentralWidget(mContent);
@@ -56,18 +56,18 @@ Window::Window(const WindowDesign& design)
 }
 
 void Window::CreateControlsFrom(std::span<const ControlDesign> table) {
-    auto* content = static_cast<ContentArea*>(mContent);
-    for (const ControlDesign& row : table)
+    auto *content = static_cast<ContentArea *>(mContent);
+    for (const ControlDesign &row : table)
         content->Add(MakeControl(*content, row), row);
 }
 
 void Window::Made() {
     if (mDesign.menuBarShown)
-        if (Application* app = App(); app && app->MenuBar)
+        if (Application *app = App(); app && app->MenuBar)
             setMenuBar(RenderMenuBar(*app->MenuBar, *this));
     AddMenuHandlers();
     if (mDesign.initialFocus)
-        if (auto* first = Control<QWidget>(mDesign.initialFocus))
+        if (auto *first = Control<QWidget>(mDesign.initialFocus))
             first->setFocus(Qt::OtherFocusReason);
     if (mDesign.visible)
         Show();
@@ -82,29 +82,37 @@ void Window::Show() {
     activateWindow();
 }
 
-void Window::Hide() { hide(); }
+void Window::Hide() {
+    hide();
+}
 
-void Window::AddMenuHandler(const QString& name, MenuHandler handler) {
+void Window::AddMenuHandler(const QString &name, MenuHandler handler) {
     mMenuHandlers[name] = std::move(handler);
 }
 
-bool Window::HandlesMenuCommand(const QString& name) const { return mMenuHandlers.count(name) > 0; }
+bool Window::HandlesMenuCommand(const QString &name) const {
+    return mMenuHandlers.count(name) > 0;
+}
 
-bool Window::RunMenuCommand(const QString& name) {
+bool Window::RunMenuCommand(const QString &name) {
     const auto found = mMenuHandlers.find(name);
     return found != mMenuHandlers.end() && found->second();
 }
 
-bool Window::Event_KeyDown(const QString&) { return false; }
-bool Window::Event_MouseDown(int, int) { return false; }
+bool Window::Event_KeyDown(const QString &) {
+    return false;
+}
+bool Window::Event_MouseDown(int, int) {
+    return false;
+}
 
-void Window::changeEvent(QEvent* event) {
+void Window::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         Event_Activate();
 }
 
-void Window::closeEvent(QCloseEvent* event) {
+void Window::closeEvent(QCloseEvent *event) {
     if (!mDesign.closeBox) {
         event->ignore(); // a window without a close box stays
         return;
@@ -114,14 +122,14 @@ void Window::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void Window::keyPressEvent(QKeyEvent* event) {
+void Window::keyPressEvent(QKeyEvent *event) {
     if (Event_KeyDown(event->text()))
         event->accept();
     else
         QMainWindow::keyPressEvent(event);
 }
 
-void Window::mousePressEvent(QMouseEvent* event) {
+void Window::mousePressEvent(QMouseEvent *event) {
     const QPoint at = mContent->mapFrom(this, event->position().toPoint());
     if (Event_MouseDown(at.x(), at.y()))
         event->accept();

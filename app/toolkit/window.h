@@ -18,7 +18,7 @@ class Window : public QMainWindow {
 public:
     using MenuHandler = std::function<bool()>;
 
-    explicit Window(const WindowDesign& design);
+    explicit Window(const WindowDesign &design);
 
     // Makes the window visible and brings it to the front.
     void Show();
@@ -26,13 +26,13 @@ public:
     void Hide();
 
     // Runs the handler registered under a menu command's name; false when there is none.
-    bool HandlesMenuCommand(const QString& name) const;
-    bool RunMenuCommand(const QString& name);
+    bool HandlesMenuCommand(const QString &name) const;
+    bool RunMenuCommand(const QString &name);
 
-    const WindowDesign& Design() const { return mDesign; }
+    const WindowDesign &Design() const { return mDesign; }
     // True once the user has closed the window; it is then on its way out.
     bool IsClosed() const { return mClosed; }
-    QWidget* Content() const { return mContent; }
+    QWidget *Content() const { return mContent; }
 
     // Called once by the accessor after the window is made: menu bar, handlers, show, Open.
     void Made();
@@ -42,36 +42,36 @@ public:
     virtual void Event_Activate() {}
     virtual void Event_Close() {}
     virtual void Event_EnableMenuItems() {}
-    virtual bool Event_KeyDown(const QString& key);
+    virtual bool Event_KeyDown(const QString &key);
     virtual bool Event_MouseDown(int x, int y);
 
 protected:
     // Registers this window's menu-command handlers with AddMenuHandler.
     virtual void AddMenuHandlers() {}
-    void AddMenuHandler(const QString& name, MenuHandler handler);
+    void AddMenuHandler(const QString &name, MenuHandler handler);
 
     // Makes the controls of a design table in order, each named after its row.
     void CreateControlsFrom(std::span<const ControlDesign> table);
 
-    template <class C> C* Control(const char* name) const {
-        return mContent->findChild<C*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    template <class C> C *Control(const char *name) const {
+        return mContent->findChild<C *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
     }
 
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    const WindowDesign& mDesign;
-    QWidget* mContent;
+    const WindowDesign &mDesign;
+    QWidget *mContent;
     std::map<QString, MenuHandler> mMenuHandlers;
     bool mClosed = false;
 };
 
 // The one window of class W: made (and so shown) on first use, the same instance while it
 // exists; a window the user closed is gone and the next call makes a new one.
-template <class W> W* Instance() {
+template <class W> W *Instance() {
     static QPointer<W> instance;
     if (!instance || instance->IsClosed()) {
         instance = new W;

@@ -1,0 +1,32 @@
+#!/bin/sh
+# Installs, from Debian's packages, everything Kavo needs to build, run and pass its tests.
+# Works as root, or as an ordinary user through sudo.
+set -eu
+
+run_as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# What the program needs to build and run.
+BUILD="g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins libgl-dev libvulkan-dev
+  fonts-dejavu-core fonts-liberation2"
+# What the tests need on top: test frameworks, a real X server with a window manager,
+# key, mouse and clipboard drivers, checkers, fuzzing, and packaging tools.
+TEST="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xdotool xclip wmctrl
+  x11-utils imagemagick clang libclang-rt-14-dev clang-tidy clang-format cppcheck
+  appstream desktop-file-utils dpkg-dev file poppler-utils"
+
+case "${1:-build}" in
+build) packages=$BUILD ;;
+test) packages="$BUILD $TEST" ;;
+*) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+esac
+
+missing=""
+for p in $packages; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    run_as_root apt-get update -q
+    run_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+fi

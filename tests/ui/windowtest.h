@@ -1,0 +1,62 @@
+// Shared pieces of Kavo's window tests: the application started as the program starts it, and
+// a watcher that reads and dismisses the program's modal message boxes.
+#pragma once
+
+#include "app/kavo.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+namespace kavotest {
+
+// Reads each modal message box that opens, in order, and dismisses it with its OK button the
+// way a user would. A box that nobody expected fails the test instead of hanging it.
+class MessageBoxes : public QObject {
+public:
+    explicit MessageBoxes(bool expected = true) : mExpected(expected) {
+        mPoll.setInterval(10);
+        QObject::connect(&mPoll, &QTimer::timeout, this, [this] { Poll(); });
+        mPoll.start();
+    }
+
+    QStringList Texts;
+    int Unexpected = 0;
+
+private:
+    void Poll() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        Texts << box->text();
+        if (!mExpected)
+            ++Unexpected;
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            box->reject();
+    }
+
+    bool mExpected;
+    QTimer mPoll;
+};
+
+// Runs a Qt Test object on the application made as the program makes it: high-DPI support,
+// the Kavo object, its start-up (menu bar, version data, the About window).
+template <class Test> int Run(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    tk::Application::SetSupportsHiDPI(true);
+    app::Kavo kavo(argc, argv);
+    app::StartUp(kavo);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace kavotest
+
+#define KAVO_WINDOW_TEST_MAIN(Test)                                                                \
+    int main(int argc, char** argv) { return kavotest::Run<Test>(argc, argv); }
