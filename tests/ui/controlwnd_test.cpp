@@ -1,0 +1,768 @@
+// Qt Test suite of Kavo's main window and the controls it is built from: the count field's key
+// filter and character limit, Calculate and Clear as the user drives them, the form's design
+// values, paste from the clipboard, the help icon and the hand-over from the About window.
+#include "windowtest.h"
+
+#include "calc/congruence.h"
+#include "ui/aboutwnd.h"
+#include "ui/controlwnd.h"
+#include "ui/descriptionwnd.h"
+
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QTestEventList>
+
+#include <variant>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The five-variable example: c rounds to +.9985.
+const QStringList kFactor1 = {".996", ".007", ".982", ".449", "-.004"};
+const QStringList kFactor2 = {".981", ".015", ".963", ".524", "-.022"};
+
+// The main window if it has been made, without making it.
+class ui::ControlWnd *ExistingMainWindow() {
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *w = dynamic_cast<class ui::ControlWnd *>(top); w && !w->IsClosed())
+            return w;
+    return nullptr;
+}
+
+// The Description windows that are open (made and not closed by the user).
+QList<class ui::DescriptionWnd *> OpenDescriptionWindows() {
+    QList<class ui::DescriptionWnd *> found;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *w = dynamic_cast<class ui::DescriptionWnd *>(top); w && !w->IsClosed())
+            found << w;
+    return found;
+}
+
+// Types one value per row the way a user does: the value, then Return before the next one.
+void TypeRows(tk::TextArea *field, const QStringList &values) {
+    field->SetFocus();
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, values[i]);
+    }
+}
+
+// The echo a calculation appends below a column: the blank line, the heading, one value a row.
+QString Echo(const QString &typed, const QStringList &asRead) {
+    QString text = typed + kCrLf + kCrLf + QStringLiteral("Data as read") + kCrLf;
+    for (const QString &value : asRead)
+        text += value + kCrLf;
+    return text;
+}
+
+void SetClipboard(const QString &text, const QString &html = {}) {
+    auto *mime = new QMimeData;
+    mime->setText(text);
+    if (!html.isEmpty())
+        mime->setHtml(html);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+QKeyCombination KeyOf(QKeySequence::StandardKey key) {
+    return QKeySequence(key)[0];
+}
+
+// Key clicks in order: a character as typed, or a key with its modifiers.
+QTestEventList Keys(std::initializer_list<std::variant<char, QKeyCombination>> list) {
+    QTestEventList events;
+    for (const auto &k : list) {
+        if (const char *c = std::get_if<char>(&k))
+            events.addKeyClick(*c);
+        else
+            events.addKeyClick(std::get<QKeyCombination>(k).key(),
+                               std::get<QKeyCombination>(k).keyboardModifiers());
+    }
+    return events;
+}
+
+} // namespace
+
+class ControlWndTest : public QObject {
+    Q_OBJECT
+
+    class ui::ControlWnd *w = nullptr;
+
+    tk::TextArea *Field(const QString &name) const { return w->findChild<tk::TextArea *>(name); }
+    void FillForm(const QString &count, const QStringList &factor1, const QStringList &factor2) {
+        TypeRows(w->Nvariables(), {count});
+        TypeRows(w->InputFld1(), factor1);
+        TypeRows(w->InputFld2(), factor2);
+    }
+    void PressCalculate() { QTest::mouseClick(w->CalculateBtn(), Qt::LeftButton); }
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void keyFilter_data();
+    void keyFilter();
+    void countLimit_data();
+    void countLimit();
+
+    void calculateValid_data();
+    void calculateValid();
+    void calculateMessages_data();
+    void calculateMessages();
+    void stoppedKeepsEarlierResult_data();
+    void stoppedKeepsEarlierResult();
+    void clearForm_data();
+    void clearForm();
+
+    void controlDesign_data();
+    void controlDesign();
+    void tabOrder_data();
+    void tabOrder();
+    void windowDesign();
+
+    void pasteRows_data();
+    void pasteRows();
+
+    void helpIcon_data();
+    void helpIcon();
+    void activationHidesAbout();
+};
+
+// The splash hands over on its own: the main window is made then, active, focus in the count.
+void ControlWndTest::initTestCase() {
+    QVERIFY(!ExistingMainWindow());
+    QVERIFY(ui::AboutWnd()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(ExistingMainWindow() && ExistingMainWindow()->isActiveWindow(), 10000);
+    w = ui::ControlWnd();
+    QCOMPARE(w, ExistingMainWindow());
+    QVERIFY(!ui::AboutWnd()->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), w->Nvariables());
+}
+
+void ControlWndTest::init() {
+    // Activations still on their way from the last test land first, so that the main window
+    // is really the active one once the wait below returns.
+    QCoreApplication::processEvents();
+    for (class ui::DescriptionWnd *d : OpenDescriptionWindows())
+        d->Hide();
+    w->Show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    for (tk::TextArea *f : {w->Nvariables(), w->InputFld1(), w->InputFld2(), w->OutFld()}) {
+        f->SetText({});
+        f->document()->clearUndoRedoStacks();
+    }
+    w->Nvariables()->SetFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w->Nvariables());
+    QGuiApplication::clipboard()->clear();
+}
+
+void ControlWndTest::keyFilter_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("beeps");
+    QTest::addColumn<QString>("focusAfter");
+
+    const QKeyCombination ctrlV = Qt::ControlModifier | Qt::Key_V;
+    const QKeyCombination ctrlZ = Qt::ControlModifier | Qt::Key_Z;
+    QTest::newRow("digit appended") << "1" << 1 << "" << Keys({'7'}) << "17" << 0 << "Nvariables";
+    QTest::newRow("letter a swallowed")
+        << "1" << 1 << "" << Keys({'a'}) << "1" << 1 << "Nvariables";
+    QTest::newRow("minus swallowed") << "" << 0 << "" << Keys({'-'}) << "" << 1 << "Nvariables";
+    QTest::newRow("point swallowed") << "3" << 1 << "" << Keys({'.'}) << "3" << 1 << "Nvariables";
+    QTest::newRow("space swallowed") << "3" << 0 << "" << Keys({' '}) << "3" << 1 << "Nvariables";
+    QTest::newRow("letter and point between digits swallowed")
+        << "" << 0 << "" << Keys({'1', 'x', '.', '2'}) << "12" << 2 << "Nvariables";
+    QTest::newRow("Backspace deletes before the caret")
+        << "12" << 2 << "" << Keys({Qt::Key_Backspace}) << "1" << 0 << "Nvariables";
+    QTest::newRow("Delete deletes after the caret")
+        << "12" << 0 << "" << Keys({Qt::Key_Delete}) << "2" << 0 << "Nvariables";
+    QTest::newRow("Left moves the caret back")
+        << "1" << 1 << "" << Keys({Qt::Key_Left, '2'}) << "21" << 0 << "Nvariables";
+    QTest::newRow("Right moves the caret on")
+        << "12" << 0 << "" << Keys({Qt::Key_Right, Qt::Key_Backspace}) << "2" << 0 << "Nvariables";
+    QTest::newRow("Home goes to the start")
+        << "5" << 1 << "" << Keys({Qt::Key_Home, '4'}) << "45" << 0 << "Nvariables";
+    QTest::newRow("End goes to the end")
+        << "45" << 0 << "" << Keys({Qt::Key_End, Qt::Key_Backspace}) << "4" << 0 << "Nvariables";
+    QTest::newRow("Tab moves to InputFld1 and inserts nothing")
+        << "7" << 1 << "" << Keys({Qt::Key_Tab}) << "7" << 0 << "InputFld1";
+    QTest::newRow("Ctrl+V pastes") << "" << 0 << "42" << Keys({ctrlV}) << "42" << 0 << "Nvariables";
+    QTest::newRow("Ctrl+Z undoes typing")
+        << "" << 0 << "" << Keys({'5', ctrlZ}) << "" << 0 << "Nvariables";
+}
+
+void ControlWndTest::keyFilter() {
+    QFETCH(QString, start);
+    QFETCH(int, caret);
+    QFETCH(QString, clipboard);
+    QFETCH(QTestEventList, keys);
+    QFETCH(QString, expected);
+    QFETCH(int, beeps);
+    QFETCH(QString, focusAfter);
+
+    tk::TextArea *count = w->Nvariables();
+    QTest::keyClicks(count, start);
+    QCOMPARE(count->Text(), start);
+    count->SetSelectionStart(caret);
+    if (!clipboard.isEmpty())
+        SetClipboard(clipboard);
+    const int beepsBefore = tk::BeepCount();
+
+    keys.simulate(count);
+
+    QCOMPARE(count->Text(), expected);
+    QCOMPARE(tk::BeepCount() - beepsBefore, beeps);
+    QTRY_COMPARE(QApplication::focusWidget(), Field(focusAfter));
+    QCOMPARE(w->InputFld1()->Text(), QString());
+}
+
+// Typing, paste and undo alike: the count field never holds more than two characters.
+void ControlWndTest::countLimit_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QTestEventList>("events");
+    QTest::addColumn<QString>("expected");
+
+    const QKeyCombination paste = Qt::ControlModifier | Qt::Key_V;
+    const QKeyCombination undo = Qt::ControlModifier | Qt::Key_Z;
+    const QKeyCombination selectAll = Qt::ControlModifier | Qt::Key_A;
+    const QKeyCombination redo = KeyOf(QKeySequence::Redo);
+    QTest::newRow("typing 1 2 3") << "" << Keys({'1', '2', '3'}) << "12";
+    QTest::newRow("paste of 12345 into the empty field") << "12345" << Keys({paste}) << "12";
+    QTest::newRow("paste after a typed digit") << "345" << Keys({'1', paste}) << "13";
+    QTest::newRow("paste over the whole text")
+        << "987" << Keys({'1', '2', selectAll, paste}) << "98";
+    QTest::newRow("typing after a capped paste") << "12345" << Keys({paste, '6'}) << "12";
+    QTest::newRow("undo of a capped paste") << "12345" << Keys({paste, undo}) << "";
+    QTest::newRow("undo and redo of a capped paste")
+        << "12345" << Keys({paste, undo, redo}) << "12";
+    QTest::newRow("undo of a capped paste over the whole text")
+        << "987" << Keys({'1', '2', selectAll, paste, undo}) << "12";
+}
+
+void ControlWndTest::countLimit() {
+    QFETCH(QString, clipboard);
+    QFETCH(QTestEventList, events);
+    QFETCH(QString, expected);
+
+    tk::TextArea *count = w->Nvariables();
+    if (!clipboard.isEmpty())
+        SetClipboard(clipboard);
+    for (QTestEvent *event : events) {
+        event->simulate(count);
+        QVERIFY2(count->toPlainText().size() <= 2, qPrintable(count->toPlainText()));
+    }
+    QCOMPARE(count->Text(), expected);
+}
+
+void ControlWndTest::calculateValid_data() {
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QStringList>("factor1");
+    QTest::addColumn<QStringList>("factor2");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QStringList>("read1");
+    QTest::addColumn<QStringList>("read2");
+
+    QTest::newRow("five-variable example")
+        << "5" << kFactor1 << kFactor2 << "+ .9985"
+        << QStringList{"0.996", "0.007", "0.982", "0.449", "-0.004"}
+        << QStringList{"0.981", "0.015", "0.963", "0.524", "-0.022"};
+    QTest::newRow("equal columns")
+        << "3" << QStringList{".5", "-.25", ".75"} << QStringList{".5", "-.25", ".75"} << "+ 1.000"
+        << QStringList{"0.5", "-0.25", "0.75"} << QStringList{"0.5", "-0.25", "0.75"};
+    QTest::newRow("a column and its negation")
+        << "2" << QStringList{".5", "-.25"} << QStringList{"-.5", ".25"} << "- 1.000"
+        << QStringList{"0.5", "-0.25"} << QStringList{"-0.5", "0.25"};
+    QTest::newRow("thirteen-variable example")
+        << "13" << QStringList{"-.089", ".004", "-.090", ".090", ".801",  ".809", ".901",
+                               ".591",  ".919", ".164",  ".077", "-.177", "-.061"}
+        << QStringList{".248", ".089", "-.011", ".121", ".324", ".214", ".243",
+                       ".291", ".198", ".757",  ".651", ".703", ".619"}
+        << "+ .3613" << QStringList{"-0.089", "0.004", "-0.09", "0.09",  "0.801",  "0.809", "0.901",
+                                    "0.591",  "0.919", "0.164", "0.077", "-0.177", "-0.061"}
+        << QStringList{"0.248", "0.089", "-0.011", "0.121", "0.324", "0.214", "0.243",
+                       "0.291", "0.198", "0.757",  "0.651", "0.703", "0.619"};
+    // With all three rows read, c would be about .34.
+    QTest::newRow("count below the rows entered reads the first rows only")
+        << "2" << QStringList{".6", ".8", ".5"} << QStringList{".8", ".6", "-.9"} << "+ .96"
+        << QStringList{"0.6", "0.8"} << QStringList{"0.8", "0.6"};
+}
+
+void ControlWndTest::calculateValid() {
+    QFETCH(QString, count);
+    QFETCH(QStringList, factor1);
+    QFETCH(QStringList, factor2);
+    QFETCH(QString, result);
+    QFETCH(QStringList, read1);
+    QFETCH(QStringList, read2);
+
+    FillForm(count, factor1, factor2);
+    const QString typed1 = factor1.join(kCrLf);
+    const QString typed2 = factor2.join(kCrLf);
+    QCOMPARE(w->Nvariables()->Text(), count);
+    QCOMPARE(w->InputFld1()->Text(), typed1);
+    QCOMPARE(w->InputFld2()->Text(), typed2);
+
+    kavotest::MessageBoxes boxes(false);
+    PressCalculate();
+
+    QCOMPARE(boxes.Texts, QStringList());
+    QCOMPARE(w->OutFld()->Text(), result);
+    QCOMPARE(w->InputFld1()->Text(), Echo(typed1, read1));
+    QCOMPARE(w->InputFld2()->Text(), Echo(typed2, read2));
+
+    const calc::CalcOutcome outcome =
+        calc::CalculateCongruence(count.toStdString(), typed1.toStdString(), typed2.toStdString());
+    QCOMPARE(w->OutFld()->Text().toUtf8(), QByteArray::fromStdString(outcome.OutFldText));
+    QCOMPARE(w->InputFld1()->Text().toUtf8(), QByteArray::fromStdString(outcome.InputFld1Text));
+    QCOMPARE(w->InputFld2()->Text().toUtf8(), QByteArray::fromStdString(outcome.InputFld2Text));
+    QCOMPARE(w->Nvariables()->Text(), count);
+}
+
+// Every message of a calculation, in order, each from its own modal box.
+void ControlWndTest::calculateMessages_data() {
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QStringList>("factor1");
+    QTest::addColumn<QStringList>("factor2");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("stopped");
+
+    const QString rows1 = QStringLiteral("Please check the accuracy of your Factor 1 data");
+    const QString rows2 = QStringLiteral("Please check the accuracy of your Factor 2 data");
+    const QString zero1 = QStringLiteral("Please check Factor 1 data for accuracy");
+    const QString zero2 = QStringLiteral("Please check Factor 2 data for accuracy");
+
+    QTest::newRow("row with 1.2 and -1.5")
+        << "2" << QStringList{"1.2", ".5"} << QStringList{"-1.5", ".4"} << QStringList{rows1, rows2}
+        << false;
+    QTest::newRow("Factor 1 two rows short")
+        << "5" << kFactor1.mid(0, 3) << kFactor2 << QStringList{rows1, rows1} << false;
+    QTest::newRow("both columns all zero") << "2" << QStringList{"0", "0"} << QStringList{"0", "0"}
+                                           << QStringList{zero1, zero2} << false;
+    QTest::newRow("bad row before the zero-sum warning")
+        << "2" << QStringList{"0", "0"} << QStringList{"2", ".5"} << QStringList{rows2, zero1}
+        << false;
+    QTest::newRow("count 1 stops")
+        << "1" << kFactor1 << kFactor2 << QStringList{"Variables must range from 2-99"} << true;
+    QTest::newRow("empty Factor 2 stops") << "2" << QStringList{".5", ".6"} << QStringList{}
+                                          << QStringList{"No data  for Factor 2"} << true;
+}
+
+void ControlWndTest::calculateMessages() {
+    QFETCH(QString, count);
+    QFETCH(QStringList, factor1);
+    QFETCH(QStringList, factor2);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, stopped);
+
+    FillForm(count, factor1, factor2);
+    const QString typed1 = w->InputFld1()->Text();
+    const QString typed2 = w->InputFld2()->Text();
+
+    kavotest::MessageBoxes boxes;
+    PressCalculate();
+
+    QCOMPARE(boxes.Texts, messages);
+    const calc::CalcOutcome outcome =
+        calc::CalculateCongruence(count.toStdString(), typed1.toStdString(), typed2.toStdString());
+    QCOMPARE(outcome.Stopped, stopped);
+    if (stopped) {
+        QCOMPARE(w->OutFld()->Text(), QString());
+        QCOMPARE(w->InputFld1()->Text(), typed1);
+        QCOMPARE(w->InputFld2()->Text(), typed2);
+    } else {
+        QCOMPARE(w->OutFld()->Text().toUtf8(), QByteArray::fromStdString(outcome.OutFldText));
+        QCOMPARE(w->InputFld1()->Text().toUtf8(), QByteArray::fromStdString(outcome.InputFld1Text));
+        QCOMPARE(w->InputFld2()->Text().toUtf8(), QByteArray::fromStdString(outcome.InputFld2Text));
+    }
+    if (messages.contains(QStringLiteral("Please check the accuracy of your Factor 1 data")) ||
+        messages.contains(QStringLiteral("Please check the accuracy of your Factor 2 data")))
+        QCOMPARE(w->OutFld()->Text(), QStringLiteral(" error"));
+}
+
+void ControlWndTest::stoppedKeepsEarlierResult_data() {
+    QTest::addColumn<QString>("newCount");
+    QTest::addColumn<bool>("emptyFactor2");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("count 1") << "1" << false << "Variables must range from 2-99";
+    QTest::newRow("count 0") << "0" << false << "Variables must range from 2-99";
+    QTest::newRow("count emptied") << "" << false << "Variables must range from 2-99";
+    QTest::newRow("Factor 2 emptied") << "5" << true << "No data  for Factor 2";
+}
+
+void ControlWndTest::stoppedKeepsEarlierResult() {
+    QFETCH(QString, newCount);
+    QFETCH(bool, emptyFactor2);
+    QFETCH(QString, message);
+
+    FillForm("5", kFactor1, kFactor2);
+    {
+        kavotest::MessageBoxes none(false);
+        PressCalculate();
+        QCOMPARE(none.Texts, QStringList());
+    }
+    const QString result = w->OutFld()->Text();
+    const QString echo1 = w->InputFld1()->Text();
+    const QString echo2 = w->InputFld2()->Text();
+    QCOMPARE(result, QStringLiteral("+ .9985"));
+
+    tk::TextArea *count = w->Nvariables();
+    count->SetFocus();
+    QTest::keyClick(count, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(count, Qt::Key_Delete);
+    QTest::keyClicks(count, newCount);
+    QCOMPARE(count->Text(), newCount);
+    if (emptyFactor2) {
+        w->InputFld2()->SetFocus();
+        QTest::keyClick(w->InputFld2(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w->InputFld2(), Qt::Key_Delete);
+        QCOMPARE(w->InputFld2()->Text(), QString());
+    }
+
+    kavotest::MessageBoxes boxes;
+    PressCalculate();
+
+    QCOMPARE(boxes.Texts, QStringList{message});
+    QCOMPARE(w->OutFld()->Text(), result);
+    QCOMPARE(w->InputFld1()->Text(), echo1);
+    QCOMPARE(w->InputFld2()->Text(), emptyFactor2 ? QString() : echo2);
+    QCOMPARE(count->Text(), newCount);
+}
+
+// Clear empties a calculated form and puts the focus in the count, wherever it was.
+void ControlWndTest::clearForm_data() {
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QString>("press");
+
+    QTest::newRow("focus in InputFld2, mouse click") << "InputFld2"
+                                                     << "mouse";
+    QTest::newRow("focus in OutFld, mouse click") << "OutFld"
+                                                  << "mouse";
+    QTest::newRow("focus on ClearBtn, Space key") << "ClearBtn"
+                                                  << "space";
+    QTest::newRow("focus in InputFld1, pressed without moving the focus") << "InputFld1"
+                                                                          << "direct";
+    QTest::newRow("focus on CalculateBtn, pressed without moving the focus") << "CalculateBtn"
+                                                                             << "direct";
+    QTest::newRow("focus in Nvariables, pressed without moving the focus") << "Nvariables"
+                                                                           << "direct";
+}
+
+void ControlWndTest::clearForm() {
+    QFETCH(QString, focused);
+    QFETCH(QString, press);
+
+    FillForm("5", kFactor1, kFactor2);
+    PressCalculate();
+    QCOMPARE(w->OutFld()->Text(), QStringLiteral("+ .9985"));
+
+    auto *target = w->findChild<QWidget *>(focused);
+    QVERIFY(target);
+    target->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    if (press == QLatin1String("mouse"))
+        QTest::mouseClick(w->ClearBtn(), Qt::LeftButton);
+    else if (press == QLatin1String("space"))
+        QTest::keyClick(w->ClearBtn(), Qt::Key_Space);
+    else
+        w->ClearBtn()->click();
+
+    for (tk::TextArea *f : {w->Nvariables(), w->InputFld1(), w->InputFld2(), w->OutFld()})
+        QVERIFY2(f->Text().isEmpty(), qPrintable(f->objectName()));
+    QTRY_COMPARE(QApplication::focusWidget(), w->Nvariables());
+}
+
+// The design values of each control, as the form's design lists them.
+void ControlWndTest::controlDesign_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("font"); // "System", "Courier" or "" for none
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("align"); // "centre", "left" or "" for none
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<int>("limit");
+
+    QTest::newRow("Nvariables") << "Nvariables" << QRect(237, 146, 44, 20) << "System" << 14
+                                << false << "centre"
+                                << "" << false << 2;
+    QTest::newRow("InputFld1") << "InputFld1" << QRect(34, 212, 115, 225) << "Courier" << 10
+                               << false << "left"
+                               << "" << false << 0;
+    QTest::newRow("InputFld2") << "InputFld2" << QRect(180, 212, 115, 225) << "Courier" << 10
+                               << false << "left"
+                               << "" << false << 0;
+    QTest::newRow("OutFld") << "OutFld" << QRect(373, 258, 75, 22) << "Courier" << 14 << true
+                            << "centre"
+                            << "" << true << 0;
+    QTest::newRow("ClearBtn") << "ClearBtn" << QRect(373, 407, 80, 30) << "System" << 12 << false
+                              << ""
+                              << "Clear" << false << 0;
+    QTest::newRow("CalculateBtn") << "CalculateBtn" << QRect(373, 353, 80, 30) << "System" << 12
+                                  << false << ""
+                                  << "Calculate" << false << 0;
+    QTest::newRow("StaticText1") << "StaticText1" << QRect(34, 146, 191, 19) << "System" << 14
+                                 << false << "left"
+                                 << "Number of variables (2-99):" << false << 0;
+    QTest::newRow("StaticText3") << "StaticText3" << QRect(35, 194, 70, 19) << "System" << 12
+                                 << false << "left"
+                                 << "Factor 1" << false << 0;
+    QTest::newRow("Canvas1") << "Canvas1" << QRect(377, 212, 64, 41) << "" << 0 << false << ""
+                             << "" << false << 0;
+    QTest::newRow("StaticText2") << "StaticText2" << QRect(180, 193, 66, 20) << "System" << 12
+                                 << false << "left"
+                                 << "Factor 2" << false << 0;
+    QTest::newRow("Canvas2") << "Canvas2" << QRect(94, 2, 312, 90) << "" << 0 << false << ""
+                             << "" << false << 0;
+}
+
+void ControlWndTest::controlDesign() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, font);
+    QFETCH(int, size);
+    QFETCH(bool, bold);
+    QFETCH(QString, align);
+    QFETCH(QString, text);
+    QFETCH(bool, readOnly);
+    QFETCH(int, limit);
+
+    auto *control = w->Content()->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), geometry);
+    QVERIFY(control->isVisible());
+    QVERIFY(control->isEnabled());
+    QCOMPARE(control->toolTip(), QString());
+
+    if (!font.isEmpty()) {
+        const QFont f = control->font();
+        const QFontInfo info(f);
+        if (font == QLatin1String("Courier")) {
+            QVERIFY2(info.fixedPitch(), qPrintable(info.family()));
+        } else {
+            QCOMPARE(info.family(),
+                     QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family());
+            QVERIFY(!info.fixedPitch());
+        }
+        QCOMPARE(f.bold(), bold);
+        if (qobject_cast<QLabel *>(control)) {
+            // A label's type may step down from its design size, only as far as needed for its
+            // one line to show whole.
+            QVERIFY(f.pixelSize() > 0 && f.pixelSize() <= size);
+            QVERIFY(QFontMetrics(f).horizontalAdvance(text) <= geometry.width());
+            if (f.pixelSize() < size) {
+                QFont larger = f;
+                larger.setPixelSize(f.pixelSize() + 1);
+                QVERIFY(QFontMetrics(larger).horizontalAdvance(text) > geometry.width());
+            }
+        } else {
+            QCOMPARE(f.pixelSize(), size);
+        }
+    }
+
+    if (auto *area = dynamic_cast<tk::TextArea *>(control)) {
+        const Qt::Alignment horizontal =
+            area->document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask;
+        if (align == QLatin1String("centre"))
+            QCOMPARE(horizontal, Qt::AlignHCenter);
+        else
+            QVERIFY(horizontal == Qt::AlignLeft || horizontal == Qt::AlignLeading ||
+                    horizontal == Qt::Alignment());
+        QCOMPARE(area->isReadOnly(), readOnly);
+        QCOMPARE(area->Limit(), limit);
+        QVERIFY(area->focusPolicy() & Qt::TabFocus);
+        QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(area->verticalScrollBarPolicy(),
+                 geometry.height() > 100 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        QCOMPARE(area->tabChangesFocus(), true);
+        if (readOnly) // selectable and copyable all the same
+            QVERIFY(area->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    } else if (auto *label = qobject_cast<QLabel *>(control)) {
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    } else if (auto *button = qobject_cast<QPushButton *>(control)) {
+        QCOMPARE(button->text(), text);
+        QVERIFY(button->isDefault() || button->autoDefault());
+    } else {
+        auto *canvas = dynamic_cast<tk::Canvas *>(control);
+        QVERIFY(canvas);
+        QCOMPARE(canvas->focusPolicy(), Qt::NoFocus);
+        QVERIFY(canvas->Backdrop() && !canvas->Backdrop()->isNull());
+        QCOMPARE(canvas->Backdrop()->deviceIndependentSize().toSize(), geometry.size());
+    }
+}
+
+void ControlWndTest::tabOrder_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("backward");
+    QTest::addColumn<QStringList>("chain");
+
+    QTest::newRow("Tab from Nvariables round to Nvariables")
+        << "Nvariables" << false << QStringList{"InputFld1", "InputFld2",    "OutFld",
+                                                "ClearBtn",  "CalculateBtn", "Nvariables"};
+    QTest::newRow("Shift+Tab from CalculateBtn back to Nvariables")
+        << "CalculateBtn" << true
+        << QStringList{"ClearBtn", "OutFld", "InputFld2", "InputFld1", "Nvariables"};
+}
+
+void ControlWndTest::tabOrder() {
+    QFETCH(QString, start);
+    QFETCH(bool, backward);
+    QFETCH(QStringList, chain);
+
+    auto *first = w->findChild<QWidget *>(start);
+    first->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+    for (const QString &next : chain) {
+        QTest::keyClick(QApplication::focusWidget(), backward ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backward ? Qt::ShiftModifier : Qt::NoModifier);
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                 : QString(),
+                     next);
+    }
+    for (tk::TextArea *f : {w->Nvariables(), w->InputFld1(), w->InputFld2(), w->OutFld()})
+        QVERIFY2(f->Text().isEmpty(), qPrintable(f->objectName())); // no Tab was inserted
+}
+
+void ControlWndTest::windowDesign() {
+    QCOMPARE(w->windowTitle(), QStringLiteral("Kavo"));
+    QCOMPARE(w->Content()->size(), QSize(500, 480));
+    QVERIFY(!w->isFullScreen());
+
+    // Not resizable: the window keeps its size whatever is asked of it.
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    const QSize frameSize = w->size();
+    w->resize(frameSize + QSize(120, 90));
+    QCoreApplication::processEvents();
+    QCOMPARE(w->Content()->size(), QSize(500, 480));
+    QCOMPARE(w->size(), frameSize);
+
+    const Qt::WindowFlags flags = w->windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+
+    // White where no control stands: left of the banner, and between the columns and the right.
+    const QImage content = w->Content()->grab().toImage();
+    for (const QPoint at : {QPoint(10, 60), QPoint(340, 450), QPoint(490, 300)})
+        QCOMPARE(QColor(content.pixel(at * content.devicePixelRatio())), QColor(Qt::white));
+
+    QVERIFY(w->menuBar()->isVisible());
+    QVERIFY(!w->menuBar()->actions().isEmpty());
+}
+
+// Loadings pasted from the clipboard read as rows, whatever their line ends; a spreadsheet's
+// HTML copy arrives as its plain text.
+void ControlWndTest::pasteRows_data() {
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("expected");
+
+    const QString crlf = kFactor1.join(kCrLf);
+    QTest::newRow("CR LF line ends") << crlf << "" << crlf;
+    QTest::newRow("LF line ends") << kFactor1.join('\n') << "" << crlf;
+    QTest::newRow("CR line ends") << kFactor1.join('\r') << "" << crlf;
+    QString table = QStringLiteral("<table><tr><th><b>Loadings</b></th></tr>");
+    for (const QString &v : kFactor1)
+        table += QStringLiteral("<tr><td>%1</td></tr>").arg(v);
+    table += QStringLiteral("</table>");
+    QTest::newRow("HTML table with its plain text") << crlf + kCrLf << table << crlf + kCrLf;
+}
+
+void ControlWndTest::pasteRows() {
+    QFETCH(QString, plain);
+    QFETCH(QString, html);
+    QFETCH(QString, expected);
+
+    TypeRows(w->Nvariables(), {"5"});
+    TypeRows(w->InputFld2(), kFactor2);
+    SetClipboard(plain, html);
+    w->InputFld1()->SetFocus();
+    QTest::keyClick(w->InputFld1(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w->InputFld1()->Text(), expected);
+
+    kavotest::MessageBoxes boxes(false);
+    PressCalculate();
+    QCOMPARE(boxes.Texts, QStringList());
+    QCOMPARE(w->OutFld()->Text(), QStringLiteral("+ .9985"));
+    QCOMPARE(w->InputFld1()->Text(),
+             Echo(expected, {"0.996", "0.007", "0.982", "0.449", "-0.004"}));
+}
+
+void ControlWndTest::helpIcon_data() {
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<bool>("closedBetween");
+
+    QTest::newRow("one click") << 1 << false;
+    QTest::newRow("two clicks") << 2 << false;
+    QTest::newRow("three clicks") << 3 << false;
+    QTest::newRow("two clicks, the window closed between") << 2 << true;
+}
+
+void ControlWndTest::helpIcon() {
+    QFETCH(int, clicks);
+    QFETCH(bool, closedBetween);
+
+    for (class ui::DescriptionWnd *d : OpenDescriptionWindows())
+        d->close();
+    QTRY_COMPARE(OpenDescriptionWindows().size(), 0);
+
+    QPointer<class ui::DescriptionWnd> first;
+    for (int i = 0; i < clicks; ++i) {
+        QTest::mouseClick(w->Canvas1(), Qt::LeftButton, {}, QPoint(32, 20));
+        QTRY_COMPARE(OpenDescriptionWindows().size(), 1);
+        if (i == 0) {
+            first = OpenDescriptionWindows().constFirst();
+            if (closedBetween) {
+                first->close();
+                QTRY_COMPARE(OpenDescriptionWindows().size(), 0);
+            }
+        }
+    }
+    const QList<class ui::DescriptionWnd *> open = OpenDescriptionWindows();
+    QCOMPARE(open.size(), 1);
+    QTRY_VERIFY(open.constFirst()->isActiveWindow()); // shown and brought to the front
+    QVERIFY(open.constFirst()->isVisible());
+    QCOMPARE(ui::DescriptionWnd(), open.constFirst());
+    QCOMPARE(open.constFirst() == first.data(), !closedBetween);
+}
+
+void ControlWndTest::activationHidesAbout() {
+    QPointer<class ui::AboutWnd> about = ui::AboutWnd();
+    about->Show();
+    QTRY_VERIFY(about->isActiveWindow());
+    QVERIFY(about->isVisible());
+
+    w->Show();
+    QTRY_VERIFY(w->isActiveWindow());
+    QTRY_VERIFY(!about->isVisible());
+    QVERIFY(about); // hidden, not gone
+
+    // Becoming active again with the About window already hidden changes nothing.
+    ui::DescriptionWnd()->Show();
+    QTRY_VERIFY(!w->isActiveWindow());
+    w->Show();
+    QTRY_VERIFY(w->isActiveWindow());
+    QVERIFY(about && !about->isVisible());
+    QCOMPARE(ui::AboutWnd(), about.data());
+}
+
+KAVO_WINDOW_TEST_MAIN(ControlWndTest)
+
+#include "controlwnd_test.moc"
