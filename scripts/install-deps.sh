@@ -12,7 +12,7 @@ BUILD="g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins libgl-dev libvulkan-de
   fonts-dejavu-core fonts-liberation2"
 # What the tests need on top: test frameworks, a real X server with a window manager,
 # key, mouse and clipboard drivers, checkers, fuzzing, and packaging tools.
-TEST="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xdotool xclip wmctrl
+TEST="python3 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xdotool xclip wmctrl
   x11-utils imagemagick clang libclang-rt-14-dev clang-tidy clang-format cppcheck
   appstream desktop-file-utils dpkg-dev file poppler-utils"
 
