@@ -54,7 +54,7 @@ int Run(int &argc, char **argv) {
     } catch (const std::exception &e) {
         tk::Application::ReportUnhandled(QString::fromUtf8(e.what()));
     }
-    return kavo.exec();
+    return Kavo::exec();
 }
 
 } // namespace app

@@ -33,6 +33,7 @@ const ItemRow kItems[] = {
     {nullptr, "WindowMenu", Kind::Plain, "Window", ""},
     {"WindowMenu", "ControlMenuItem", Kind::Plain, "Control", ""},
     {"WindowMenu", "DescriptionMenuItem", Kind::Plain, "Description", ""},
+    {"WindowMenu", "ReportMenuItem", Kind::Plain, "Report", "Ctrl+R"},
     {"WindowMenu", "UntitledMenu6", Kind::Plain, "", ""},
     {"WindowMenu", "UntitledMenu5", Kind::Apple, "", ""},
     {nullptr, "UntitledMenu4", Kind::Plain, "", ""},

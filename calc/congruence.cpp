@@ -101,9 +101,10 @@ private:
 // The count text as a 64-bit integer, truncated toward zero; nothing when the converted value
 // lies outside the integer's range.
 std::optional<std::int64_t> CountFromText(std::string_view count) {
-    const double value = TextToNumber(count);
     // [-2^63, 2^63) is exactly the set of doubles whose truncation fits an int64.
-    if (!(value >= -0x1p63 && value < 0x1p63)) {
+    constexpr double kLimit = 9223372036854775808.0; // 2^63
+    const double value = TextToNumber(count);
+    if (!(value >= -kLimit && value < kLimit)) {
         return std::nullopt;
     }
     return static_cast<std::int64_t>(value);

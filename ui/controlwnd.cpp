@@ -6,6 +6,7 @@
 #include "ui/aboutwnd.h"
 #include "ui/descriptionwnd.h"
 #include "ui/pictures.h"
+#include "ui/reportwnd.h"
 
 namespace ui {
 
@@ -165,6 +166,7 @@ void ControlWnd::AddMenuHandlers() {
     AddMenuHandler(QStringLiteral("DescriptionMenuItem"),
                    [this] { return DescriptionMenuItem_Action(); });
     AddMenuHandler(QStringLiteral("AboutPim"), [this] { return AboutPim_Action(); });
+    AddMenuHandler(QStringLiteral("ReportMenuItem"), [this] { return ReportMenuItem_Action(); });
 }
 
 // Digits pass, and so do control characters and Delete: the editing and navigation keys.
@@ -185,8 +187,10 @@ void ControlWnd::ClearBtn_Action(tk::PushButton &) {
 }
 
 void ControlWnd::CalculateBtn_Action(tk::PushButton &) {
-    const calc::CalcOutcome outcome = calc::CalculateCongruence(
-        Utf8(Nvariables()->Text()), Utf8(InputFld1()->Text()), Utf8(InputFld2()->Text()));
+    std::string count = Utf8(Nvariables()->Text());
+    std::string factor1 = Utf8(InputFld1()->Text());
+    std::string factor2 = Utf8(InputFld2()->Text());
+    const calc::CalcOutcome outcome = calc::CalculateCongruence(count, factor1, factor2);
     for (const std::string &message : outcome.Messages)
         tk::MessageDialog::Show(QString::fromStdString(message));
     if (outcome.Stopped)
@@ -194,6 +198,10 @@ void ControlWnd::CalculateBtn_Action(tk::PushButton &) {
     OutFld()->SetText(QString::fromStdString(outcome.OutFldText));
     InputFld1()->SetText(QString::fromStdString(outcome.InputFld1Text));
     InputFld2()->SetText(QString::fromStdString(outcome.InputFld2Text));
+    // The Report window follows the last calculation that ran to the end.
+    mLastCompleted = CompletedInput{std::move(count), std::move(factor1), std::move(factor2)};
+    if (class ReportWnd *report = ui::OpenReportWnd())
+        report->ShowReport(mLastCompleted->count, mLastCompleted->factor1, mLastCompleted->factor2);
 }
 
 bool ControlWnd::Canvas1_MouseDown(tk::Canvas &, int, int) {
@@ -217,6 +225,19 @@ bool ControlWnd::DescriptionMenuItem_Action() {
 bool ControlWnd::AboutPim_Action() {
     ui::AboutWnd()->Show();
     return false;
+}
+
+bool ControlWnd::ReportMenuItem_Action() {
+    if (!mLastCompleted)
+        return false;
+    class ReportWnd *report = ui::ReportWnd();
+    report->ShowReport(mLastCompleted->count, mLastCompleted->factor1, mLastCompleted->factor2);
+    report->Show();
+    return false;
+}
+
+bool ControlWnd::MenuCommandAvailable(const QString &name) const {
+    return name != QLatin1String("ReportMenuItem") || mLastCompleted.has_value();
 }
 
 class ControlWnd *ControlWnd() {

@@ -5,6 +5,9 @@
 #include "app/toolkit/controls.h"
 #include "app/toolkit/window.h"
 
+#include <optional>
+#include <string>
+
 namespace ui {
 
 class ControlWnd : public tk::Window {
@@ -33,6 +36,9 @@ public:
     void Event_EnableMenuItems() override {}
     bool DescriptionMenuItem_Action();
     bool AboutPim_Action();
+    bool ReportMenuItem_Action();
+    // The report needs a calculation that ran to the end.
+    bool MenuCommandAvailable(const QString &name) const override;
 
 protected:
     void AddMenuHandlers() override;
@@ -40,6 +46,13 @@ protected:
 private:
     void CreateControls();
     void CreateControls0();
+
+    // The three texts the last calculation that ran to the end (not stopped) was given, as it
+    // read them: the Report window reports on them.
+    struct CompletedInput {
+        std::string count, factor1, factor2;
+    };
+    std::optional<CompletedInput> mLastCompleted;
 };
 
 // The one main window, made on first use.

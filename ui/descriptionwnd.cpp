@@ -5,6 +5,7 @@
 #include "ui/controlwnd.h"
 
 #include <QPrinter>
+#include <QTextDocument>
 
 namespace ui {
 
@@ -100,7 +101,15 @@ bool DescriptionWnd::Print_Action() {
     const std::unique_ptr<QPrinter> printer = tk::PrinterSetup::ShowPrinterDialog();
     if (!printer)
         return false; // cancelled: nothing printed, nothing said
-    DescribeFld2()->print(printer.get());
+    // The area lays its text out as one endless page; a copy of the text, laid out anew for
+    // the paper, takes as many pages as it needs. On the form a point of the design is a pixel;
+    // on paper it is a real point again, or the type would shrink to the printer's dots.
+    const std::unique_ptr<QTextDocument> copy(DescribeFld2()->document()->clone());
+    QFont font = DescribeFld2()->font();
+    font.setPointSize(font.pixelSize());
+    copy->setDefaultFont(font);
+    copy->setPageSize(QSizeF());
+    copy->print(printer.get());
     return false;
 }
 

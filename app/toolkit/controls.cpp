@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 
@@ -25,6 +26,40 @@ QString DocumentLineEnds(QString text) {
     return text;
 }
 
+// The first count UTF-16 units of text, one fewer where the cut would split a character made of
+// a surrogate pair: a limited field keeps whole characters.
+QString LeftWhole(const QString &text, qsizetype count) {
+    if (count > 0 && count < text.size() && text.at(count - 1).isHighSurrogate())
+        --count;
+    return text.left(count);
+}
+
+// Beyond this many characters in one line, a field breaks its lines anywhere. Qt's default wrap
+// looks for a word boundary in the rest of the line for every screen line it breaks, which
+// grows with the square of the line's length: a pasted line of 10 MB would hold the window for
+// hours. Loadings and the echo never come near it.
+constexpr qsizetype kLongLine = 10000;
+
+qsizetype LongestLine(const QString &text) {
+    qsizetype longest = 0;
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = text.indexOf(QChar('\n'), start);
+        if (end < 0)
+            end = text.size();
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
+
+// Lets text arrive at the cursor without the square-law layout: switches to breaking anywhere
+// when the line it lands in may exceed kLongLine. Stays so until the whole text is set again.
+void WrapForIncoming(QPlainTextEdit &field, const QTextCursor &at, const QString &incoming) {
+    if (field.wordWrapMode() != QTextOption::WrapAnywhere &&
+        at.block().length() + LongestLine(incoming) > kLongLine)
+        field.setWordWrapMode(QTextOption::WrapAnywhere);
+}
+
 } // namespace
 
 TextArea::TextArea(QWidget *parent) : QPlainTextEdit(parent) {
@@ -36,16 +71,33 @@ TextArea::TextArea(QWidget *parent) : QPlainTextEdit(parent) {
     p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Text));
     setPalette(p);
+    // Any change to the content, typed, pasted, undone or set, makes the kept text stale.
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        mText.clear();
+        mTextCharacters = -1;
+    });
 }
 
 QString TextArea::Text() const {
-    QString text = toPlainText();
-    text.replace(QChar('\n'), QStringLiteral("\r\n"));
+    // Inside an edit block the change signal waits for the block's end; comparing the character
+    // count as well catches any change there that altered the length.
+    if (mTextCharacters == document()->characterCount())
+        return mText;
+    const QString plain = toPlainText();
+    QString text(plain.size() + plain.count(QChar('\n')), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const QChar ch : plain) {
+        if (ch == QChar('\n'))
+            *out++ = QChar('\r');
+        *out++ = ch;
+    }
+    mText = text;
+    mTextCharacters = document()->characterCount();
     return text;
 }
 
 void TextArea::SetText(const QString &text) {
-    const QString wanted = mLimit > 0 ? text.left(mLimit) : text;
+    const QString wanted = mLimit > 0 ? LeftWhole(text, mLimit) : text;
     const QString current = Text();
     if (wanted == current)
         return;
@@ -53,10 +105,18 @@ void TextArea::SetText(const QString &text) {
         // A calculation adds its echo below the text it read: append that, keep the rest.
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
-        end.insertText(DocumentLineEnds(wanted.mid(current.size())));
+        const QString added = DocumentLineEnds(wanted.mid(current.size()));
+        WrapForIncoming(*this, end, added);
+        end.insertText(added);
         return;
     }
-    setPlainText(DocumentLineEnds(wanted));
+    const QString whole = DocumentLineEnds(wanted);
+    const bool longLines = LongestLine(whole) > kLongLine;
+    if (longLines)
+        setWordWrapMode(QTextOption::WrapAnywhere);
+    setPlainText(whole);
+    if (!longLines && wordWrapMode() == QTextOption::WrapAnywhere)
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere); // back to Qt's default
 }
 
 void TextArea::SetFocus() {
@@ -164,6 +224,8 @@ void TextArea::keyPressEvent(QKeyEvent *event) {
         event->accept(); // a full field takes no more characters
         return;
     }
+    if (inserts)
+        WrapForIncoming(*this, textCursor(), event->text());
     QPlainTextEdit::keyPressEvent(event);
 }
 
@@ -172,10 +234,14 @@ bool TextArea::canInsertFromMimeData(const QMimeData *source) const {
 }
 
 void TextArea::insertFromMimeData(const QMimeData *source) {
-    // Plain text only: a spreadsheet's HTML table arrives as its lines of text.
-    if (!source->hasText())
+    // Plain text only: a spreadsheet's HTML table arrives as its lines of text. Nothing goes
+    // into a read-only field, whichever way the paste comes (Ctrl+V reaches it through the
+    // menu bar's Paste, since the field itself does not take the key).
+    if (isReadOnly() || !source->hasText())
         return;
-    insertPlainText(DocumentLineEnds(source->text()).left(Room()));
+    const QString pasted = LeftWhole(DocumentLineEnds(source->text()), Room());
+    WrapForIncoming(*this, textCursor(), pasted);
+    insertPlainText(pasted);
     ensureCursorVisible();
 }
 
@@ -185,7 +251,7 @@ void TextArea::inputMethodEvent(QInputMethodEvent *event) {
         return;
     }
     QInputMethodEvent capped(event->preeditString(), event->attributes());
-    capped.setCommitString(event->commitString().left(Room()), event->replacementStart(),
+    capped.setCommitString(LeftWhole(event->commitString(), Room()), event->replacementStart(),
                            event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&capped);
 }

@@ -59,6 +59,10 @@ private:
 
     int mLimit = 0;
     bool mUndoAvailable = false;
+    // The last Text(), kept until the document next changes: a calculation reads each column
+    // and then writes it back with the echo added, and both steps need the whole text.
+    mutable QString mText;
+    mutable int mTextCharacters = -1; // the document's character count mText was read at; -1: none
 };
 
 class PushButton : public QPushButton {

@@ -5,6 +5,7 @@
 #include "app/toolkit/controls.h"
 #include "app/toolkit/window.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -36,12 +37,22 @@ Edit EditCommand(const QString &name) {
     return Edit::None;
 }
 
+// The bar's record of the text field that last had the focus in its window.
+constexpr char kLastField[] = "kavoLastField";
+
 TextArea *FocusedField(const Window &window) {
-    return dynamic_cast<TextArea *>(window.focusWidget());
+    QWidget *focus = window.focusWidget();
+    if (auto *field = dynamic_cast<TextArea *>(focus))
+        return field;
+    // While the bar is worked from the keyboard (after Escape closed one of its menus) it holds
+    // the focus itself; the edit commands are still meant for the field the user was in.
+    if (focus && focus == window.menuWidget())
+        return dynamic_cast<TextArea *>(focus->property(kLastField).value<QObject *>());
+    return nullptr;
 }
 
 const MenuItem *ItemOf(const QAction *action) {
-    return reinterpret_cast<const MenuItem *>(action->data().value<quintptr>());
+    return action->data().value<const MenuItem *>();
 }
 
 bool CanRun(const Window &window, const MenuItem &item) {
@@ -64,7 +75,9 @@ bool CanRun(const Window &window, const MenuItem &item) {
             break;
         }
     }
-    return window.HandlesMenuCommand(item.Name) || (App() && App()->HandlesMenuCommand(item.Name));
+    if (window.HandlesMenuCommand(item.Name))
+        return window.MenuCommandAvailable(item.Name);
+    return App() && App()->HandlesMenuCommand(item.Name);
 }
 
 void Choose(Window &window, const MenuItem &item) {
@@ -108,6 +121,11 @@ void Choose(Window &window, const MenuItem &item) {
 
 QMenuBar *RenderMenuBar(const MenuBar &model, Window &window) {
     auto *bar = new QMenuBar(&window);
+    QObject::connect(
+        qApp, &QApplication::focusChanged, bar, [bar, &window](QWidget *, QWidget *now) {
+            if (auto *field = dynamic_cast<TextArea *>(now); field && field->window() == &window)
+                bar->setProperty(kLastField, QVariant::fromValue<QObject *>(field));
+        });
     for (const auto &top : model.Items()) {
         if (!top->Visible || top->Text.isEmpty())
             continue;
@@ -123,7 +141,7 @@ QMenuBar *RenderMenuBar(const MenuBar &model, Window &window) {
             }
             QAction *action = menu->addAction(item->Text);
             action->setObjectName(item->Name);
-            action->setData(QVariant::fromValue(reinterpret_cast<quintptr>(item)));
+            action->setData(QVariant::fromValue(item));
             if (!item->CommandKey.isEmpty())
                 action->setShortcut(QKeySequence(item->CommandKey));
             if (item->ItemKind() == MenuItem::Kind::Quit)

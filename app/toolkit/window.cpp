@@ -19,7 +19,7 @@ class ContentArea : public QWidget {
 public:
     ContentArea(QWidget *parent, const WindowDesign &design) : QWidget(parent), mDesign(design) {}
 
-    void Add(QWidget *control, const ControlDesign &row) { mRows.push_back({control, &row}); }
+    void Add(QWidget *control, const ControlDesign &row) { mRows.emplace_back(control, &row); }
 
 protected:
     void resizeEvent(QResizeEvent *) override {
@@ -63,8 +63,14 @@ void Window::CreateControlsFrom(std::span<const ControlDesign> table) {
 
 void Window::Made() {
     if (mDesign.menuBarShown)
-        if (Application *app = App(); app && app->MenuBar)
-            setMenuBar(RenderMenuBar(*app->MenuBar, *this));
+        if (Application *app = App(); app && app->MenuBar) {
+            QMenuBar *bar = RenderMenuBar(*app->MenuBar, *this);
+            setMenuBar(bar);
+            // The design's size is the content area's; the bar comes on top of it. (A fixed-size
+            // window gets this from its layout.)
+            if (mDesign.resizable)
+                resize(mDesign.width, mDesign.height + bar->heightForWidth(mDesign.width));
+        }
     AddMenuHandlers();
     if (mDesign.initialFocus)
         if (auto *first = Control<QWidget>(mDesign.initialFocus))
@@ -96,7 +102,7 @@ bool Window::HandlesMenuCommand(const QString &name) const {
 
 bool Window::RunMenuCommand(const QString &name) {
     const auto found = mMenuHandlers.find(name);
-    return found != mMenuHandlers.end() && found->second();
+    return found != mMenuHandlers.end() && MenuCommandAvailable(name) && found->second();
 }
 
 bool Window::Event_KeyDown(const QString &) {

@@ -25,9 +25,13 @@ public:
     // Hides the window; the instance stays.
     void Hide();
 
-    // Runs the handler registered under a menu command's name; false when there is none.
+    // Runs the handler registered under a menu command's name; false when there is none, or
+    // when the command is not available now.
     bool HandlesMenuCommand(const QString &name) const;
     bool RunMenuCommand(const QString &name);
+    // Whether a command this window handles can run now: its menu item shows disabled and the
+    // handler does not run (not even from the shortcut) while this says false.
+    virtual bool MenuCommandAvailable(const QString &) const { return true; }
 
     const WindowDesign &Design() const { return mDesign; }
     // True once the user has closed the window; it is then on its way out.
@@ -77,7 +81,7 @@ template <class W> W *Instance() {
         instance = new W;
         instance->Made();
     }
-    return instance;
+    return instance.data();
 }
 
 } // namespace tk

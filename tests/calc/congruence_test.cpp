@@ -481,7 +481,8 @@ TEST(LargeInputTest, MillionLinesReadOnlyUpToN) {
     // 50 pairs (.5, .25) and 49 pairs (.25, .5): c = 12.375 / sqrt(15.5625 * 15.375).
     EXPECT_EQ(outcome.OutFldText, "+ .8");
     ASSERT_TRUE(outcome.InputFld1Text.starts_with(factor1));
-    EXPECT_EQ(outcome.InputFld1Text.size(), factor1.size() + 18 + 50 * 5 + 49 * 6);
+    EXPECT_EQ(outcome.InputFld1Text.size(),
+              factor1.size() + 18 + std::size_t{50} * 5 + std::size_t{49} * 6);
 }
 
 } // namespace

@@ -1,0 +1,445 @@
+// Qt Test suite of the Description window and its help text: the text file as delivered, the
+// window's design, the bold title line, read-only text that still copies, one window at a time,
+// a fresh window after closing, anchoring on resize, and a close that leaves the program running.
+#include "windowtest.h"
+
+#include "ui/aboutwnd.h"
+#include "ui/controlwnd.h"
+#include "ui/descriptionwnd.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStringDecoder>
+#include <QTextBlock>
+
+namespace {
+
+// Each window class shares its name with its accessor function.
+using MainWindow = class ui::ControlWnd;
+using DescriptionWindow = class ui::DescriptionWnd;
+
+template <class W> QList<W *> Windows() {
+    QList<W *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = dynamic_cast<W *>(widget); window && !window->IsClosed())
+            found << window;
+    return found;
+}
+
+QByteArray HelpFile() {
+    QFile file(QStringLiteral(":/help.txt"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString HelpText() {
+    return QString::fromUtf8(HelpFile());
+}
+
+// The [start, end) ranges of bold characters in a document, adjacent runs joined.
+QList<QPair<int, int>> BoldRuns(const QTextDocument &document) {
+    QList<QPair<int, int>> runs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().fontWeight() < QFont::Bold)
+                continue;
+            const int start = fragment.position();
+            const int end = start + fragment.length();
+            if (!runs.isEmpty() && runs.back().second == start)
+                runs.back().second = end;
+            else
+                runs.append({start, end});
+        }
+    }
+    return runs;
+}
+
+const QList<QPair<int, int>> kTitleRun{{0, 7}}; // "Trellic"
+
+// True when the last line of the text is scrolled into the area's view.
+bool EndInView(const tk::TextArea &area) {
+    QTextCursor end(area.document());
+    end.movePosition(QTextCursor::End);
+    return area.viewport()->rect().contains(area.cursorRect(end));
+}
+
+} // namespace
+
+class DescriptionWndTest : public QObject {
+    Q_OBJECT
+
+private:
+    QPointer<MainWindow> mMain;
+
+    void ToMainWindow() {
+        mMain->Show();
+        QTRY_COMPARE(QApplication::activeWindow(), mMain.data());
+    }
+
+    // The user clicks the main window's question mark; returns the Description window in front.
+    DescriptionWindow *ClickQuestionMark() {
+        ToMainWindow();
+        QTest::mouseClick(mMain->Canvas1(), Qt::LeftButton, {}, QPoint(32, 20));
+        return Front();
+    }
+
+    // Window ▸ Description in the main window.
+    DescriptionWindow *ChooseDescription() {
+        ToMainWindow();
+        auto *item = mMain->menuBar()->findChild<QAction *>(QStringLiteral("DescriptionMenuItem"));
+        if (!item)
+            return nullptr;
+        item->trigger();
+        return Front();
+    }
+
+    // The one Description window, once it is the active window; nullptr when it is not.
+    DescriptionWindow *Front() {
+        const QList<DescriptionWindow *> open = Windows<DescriptionWindow>();
+        if (open.size() != 1)
+            return nullptr;
+        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == open.front(); }))
+            return nullptr;
+        return open.front();
+    }
+
+    void CloseAll() {
+        for (DescriptionWindow *window : Windows<DescriptionWindow>())
+            window->close();
+        QTRY_VERIFY(Windows<DescriptionWindow>().isEmpty());
+        QTest::qWait(0); // let the closed windows go
+    }
+
+private slots:
+    void initTestCase() {
+        auto *about = ui::AboutWnd();
+        QTRY_COMPARE(QApplication::activeWindow(), about);
+        QTest::keyClick(about->windowHandle(), Qt::Key_Space);
+        // The splash's timer brings the main window to the front once more; let it fire
+        // before the tests move windows around.
+        QTRY_VERIFY_WITH_TIMEOUT(!about->Timer1()->isActive(), 6000);
+        mMain = Windows<MainWindow>().value(0);
+        QVERIFY(mMain);
+        QVERIFY(Windows<DescriptionWindow>().isEmpty());
+    }
+
+    void cleanup() { QGuiApplication::clipboard()->clear(); }
+
+    void helpTextFileFormat() {
+        const QByteArray bytes = HelpFile();
+        QVERIFY(!bytes.isEmpty());
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8(bytes);
+        QVERIFY2(!utf8.hasError(), "not valid UTF-8");
+        QVERIFY(!bytes.startsWith("\xEF\xBB\xBF")); // no byte-order mark
+        QVERIFY(text.startsWith(QLatin1String("Trellic\r\n")));
+        QVERIFY(!text.contains(QLatin1Char('\t')));
+        QVERIFY(!text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r')));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const bool loneCr = text[i] == QLatin1Char('\r') &&
+                                (i + 1 == text.size() || text[i + 1] != QLatin1Char('\n'));
+            const bool loneLf =
+                text[i] == QLatin1Char('\n') && (i == 0 || text[i - 1] != QLatin1Char('\r'));
+            QVERIFY2(!loneCr && !loneLf, qPrintable(QStringLiteral("at character %1").arg(i)));
+        }
+    }
+
+    void helpTextContent() {
+        const QStringList lines = HelpText().split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.front(), QStringLiteral("Trellic"));
+        QCOMPARE(lines.front(), ui::AboutWnd()->Label1()->text()); // the same long title
+        QVERIFY(lines.contains(QString(73, QLatin1Char('*'))));
+        const QString text = HelpText();
+        QVERIFY(text.contains(QLatin1String(".9985")));
+        QVERIFY(text.contains(QLatin1String(".361")));
+        QVERIFY(text.contains(QLatin1String("Factor 1")) &&
+                text.contains(QLatin1String("Factor 2")));
+    }
+
+    void windowDesign() {
+        DescriptionWindow *window = ClickQuestionMark();
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Description"));
+        QCOMPARE(window->centralWidget()->size(), QSize(427, 491));
+        const Qt::WindowFlags flags = window->windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(flags & Qt::WindowMaximizeButtonHint);
+        QVERIFY(!(flags & Qt::FramelessWindowHint));
+        QCOMPARE(window->centralWidget()->minimumSize(), QSize(64, 64));
+        QCOMPARE(window->centralWidget()->maximumSize(), QSize(32000, 32000));
+        QVERIFY(window->menuWidget() && window->menuWidget()->isVisible());
+        // Focus on opening: the help text, ready to scroll with the keyboard.
+        QCOMPARE(window->focusWidget(), window->DescribeFld2());
+        QTRY_COMPARE(QApplication::focusWidget(), window->DescribeFld2());
+    }
+
+    void textAreas_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("fixedPitch");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("DescribeFld, the backing")
+            << "DescribeFld" << QRect(-1, -1, 427, 478) << 10 << true << "\r\n";
+        QTest::newRow("DescribeFld2, the help text")
+            << "DescribeFld2" << QRect(-1, -1, 429, 476) << 11 << false << HelpText();
+    }
+
+    void textAreas() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(int, size);
+        QFETCH(bool, fixedPitch);
+        QFETCH(QString, text);
+        DescriptionWindow *window = Windows<DescriptionWindow>().value(0);
+        QVERIFY(window);
+        auto *area = window->centralWidget()->findChild<tk::TextArea *>(name);
+        QVERIFY(area);
+        QCOMPARE(area->geometry(), geometry);
+        QCOMPARE(area->font().pixelSize(), size);
+        QCOMPARE(QFontInfo(area->font()).fixedPitch(), fixedPitch);
+        QCOMPARE(area->Text(), text);
+        QVERIFY(area->isReadOnly());
+        QCOMPARE(area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff, false);
+        QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(area->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(area->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(area->palette().color(QPalette::Text), QColor(Qt::black));
+        QVERIFY(area->isVisible());
+    }
+
+    void helpTextScrollsAndLiesOverTheBacking() {
+        DescriptionWindow *window = Windows<DescriptionWindow>().value(0);
+        QVERIFY(window);
+        QVERIFY(window->DescribeFld2()->verticalScrollBar()->maximum() > 0);
+        // Tab order starts at the backing; the help text comes after it and is drawn over it.
+        QWidget *content = window->centralWidget();
+        const QObjectList children = content->children();
+        QVERIFY(children.indexOf(window->DescribeFld()) < children.indexOf(window->DescribeFld2()));
+        QCOMPARE(content->childAt(200, 200), window->DescribeFld2()->viewport());
+    }
+
+    void onlyTheTitleLineIsBold() {
+        CloseAll();
+        DescriptionWindow *window = ClickQuestionMark();
+        QVERIFY(window);
+        const QTextDocument &document = *window->DescribeFld2()->document();
+        QCOMPARE(document.firstBlock().text(), QStringLiteral("Trellic"));
+        QCOMPARE(BoldRuns(document), kTitleRun);
+        // The rest keeps the plain style of the area: nothing italic or underlined either.
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                QVERIFY(!it.fragment().charFormat().fontItalic());
+                QVERIFY(!it.fragment().charFormat().fontUnderline());
+            }
+        // The selection stays over the title.
+        const QTextCursor cursor = window->DescribeFld2()->textCursor();
+        QCOMPARE(cursor.selectionStart(), 0);
+        QCOMPARE(cursor.selectionEnd(), 7);
+    }
+
+    void typingChangesNothing_data() {
+        QTest::addColumn<QString>("keys");  // typed as text, or empty
+        QTest::addColumn<int>("key");       // one key, or 0
+        QTest::addColumn<int>("modifiers"); // of that key
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("letters and digits") << "abc 0.5" << 0 << 0 << "";
+        QTest::newRow("Return") << "" << int(Qt::Key_Return) << 0 << "";
+        QTest::newRow("Backspace") << "" << int(Qt::Key_Backspace) << 0 << "";
+        QTest::newRow("Delete") << "" << int(Qt::Key_Delete) << 0 << "";
+        QTest::newRow("Ctrl+V with text on the clipboard")
+            << "" << int(Qt::Key_V) << int(Qt::ControlModifier) << "0.5\r\n0.6\r\n";
+        QTest::newRow("Ctrl+X over the selection")
+            << "" << int(Qt::Key_X) << int(Qt::ControlModifier) << "unchanged";
+    }
+
+    void typingChangesNothing() {
+        QFETCH(QString, keys);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, clipboard);
+        DescriptionWindow *window = ClickQuestionMark();
+        QVERIFY(window);
+        tk::TextArea *help = window->DescribeFld2();
+        QGuiApplication::clipboard()->setText(clipboard);
+        const QString before = help->Text();
+        // Somewhere in the middle, with the second word of a paragraph selected.
+        QTest::keyClick(help, Qt::Key_Down);
+        QTest::keyClick(help, Qt::Key_Down);
+        QTest::keyClick(help, Qt::Key_Right, Qt::ControlModifier);
+        QTest::keyClick(help, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(help->textCursor().hasSelection());
+        if (!keys.isEmpty())
+            QTest::keyClicks(help, keys);
+        else
+            QTest::keyClick(help, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(help->Text(), before);
+        QCOMPARE(BoldRuns(*help->document()), kTitleRun);
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    }
+
+    void selectingAndCopying_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("copied");
+        const QString title = QStringLiteral("Trellic");
+        QTest::newRow("title line by Shift+End, Ctrl+C") << "keys" << title;
+        QTest::newRow("title word by double click, Ctrl+C") << "double click" << title;
+        QString all = HelpText();
+        all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QTest::newRow("everything by Ctrl+A, Ctrl+C") << "all" << all;
+    }
+
+    void selectingAndCopying() {
+        QFETCH(QString, how);
+        QFETCH(QString, copied);
+        DescriptionWindow *window = ClickQuestionMark();
+        QVERIFY(window);
+        tk::TextArea *help = window->DescribeFld2();
+        QTest::keyClick(help, Qt::Key_Home, Qt::ControlModifier);
+        if (how == QLatin1String("keys")) {
+            QTest::keyClick(help, Qt::Key_End, Qt::ShiftModifier);
+        } else if (how == QLatin1String("double click")) {
+            QTextCursor at(help->document());
+            at.setPosition(3);
+            QTest::mouseDClick(help->viewport(), Qt::LeftButton, {}, help->cursorRect(at).center());
+        } else {
+            QTest::keyClick(help, Qt::Key_A, Qt::ControlModifier);
+        }
+        QTest::keyClick(help, Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), copied);
+        QCOMPARE(help->Text(), HelpText());
+    }
+
+    void oneWindowAtATime_data() {
+        QTest::addColumn<bool>("firstByMenu");
+        QTest::addColumn<bool>("secondByMenu");
+        QTest::newRow("question mark twice") << false << false;
+        QTest::newRow("Window ▸ Description twice") << true << true;
+        QTest::newRow("question mark, then Window ▸ Description") << false << true;
+    }
+
+    void oneWindowAtATime() {
+        QFETCH(bool, firstByMenu);
+        QFETCH(bool, secondByMenu);
+        CloseAll();
+        QPointer<DescriptionWindow> first = firstByMenu ? ChooseDescription() : ClickQuestionMark();
+        QVERIFY(first);
+        QPointer<DescriptionWindow> second =
+            secondByMenu ? ChooseDescription() : ClickQuestionMark();
+        QVERIFY(second);
+        QCOMPARE(second.data(), first.data());
+        QCOMPARE(Windows<DescriptionWindow>().size(), 1);
+        QCOMPARE(ui::DescriptionWnd(), first.data());
+    }
+
+    void closedWindowComesBackNewAtTheTop() {
+        QPointer<DescriptionWindow> old = ClickQuestionMark();
+        QVERIFY(old);
+        tk::TextArea *help = old->DescribeFld2();
+        QTest::keyClick(help, Qt::Key_End, Qt::ControlModifier); // to the closing notices
+        QVERIFY(help->verticalScrollBar()->value() > 0);
+        QVERIFY(EndInView(*help));
+        old->close();
+        QTRY_VERIFY(!old);
+        QVERIFY(Windows<DescriptionWindow>().isEmpty());
+        QVERIFY(mMain->isVisible()); // the program goes on
+
+        DescriptionWindow *fresh = ClickQuestionMark();
+        QVERIFY(fresh);
+        QCOMPARE(fresh->DescribeFld2()->verticalScrollBar()->value(), 0);
+        QCOMPARE(BoldRuns(*fresh->DescribeFld2()->document()), kTitleRun);
+        QCOMPARE(fresh->DescribeFld2()->Text(), HelpText());
+        QTRY_COMPARE(QApplication::focusWidget(), fresh->DescribeFld2());
+    }
+
+    void openWindowKeepsItsPlace_data() {
+        QTest::addColumn<bool>("byMenu");
+        QTest::newRow("question mark") << false;
+        QTest::newRow("Window ▸ Description") << true;
+    }
+
+    void openWindowKeepsItsPlace() {
+        QFETCH(bool, byMenu);
+        CloseAll();
+        DescriptionWindow *window = ClickQuestionMark();
+        QVERIFY(window);
+        tk::TextArea *help = window->DescribeFld2();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(help, Qt::Key_PageDown);
+        QTest::keyClick(help, Qt::Key_Down, Qt::ShiftModifier);
+        const int scrolled = help->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0 && scrolled < help->verticalScrollBar()->maximum());
+        const QTextCursor selection = help->textCursor();
+        QVERIFY(selection.hasSelection());
+
+        QCOMPARE(byMenu ? ChooseDescription() : ClickQuestionMark(), window);
+        QCOMPARE(help->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(help->textCursor().selectionStart(), selection.selectionStart());
+        QCOMPARE(help->textCursor().selectionEnd(), selection.selectionEnd());
+        QCOMPARE(BoldRuns(*help->document()), kTitleRun);
+    }
+
+    // Content sizes to resize to; (0, 0) stands for the maximised window.
+    void resizingKeepsTheAreasAnchored_data() {
+        QTest::addColumn<QSize>("content");
+        QTest::newRow("bigger") << QSize(600, 700);
+        QTest::newRow("narrower and shorter") << QSize(300, 250);
+        QTest::newRow("smallest, 64 x 64") << QSize(64, 64);
+        QTest::newRow("maximised") << QSize();
+        QTest::newRow("back to the design size") << QSize(427, 491);
+    }
+
+    void resizingKeepsTheAreasAnchored() {
+        QFETCH(QSize, content);
+        DescriptionWindow *window = ClickQuestionMark();
+        QVERIFY(window);
+        QWidget *area = window->centralWidget();
+        if (content.isValid()) {
+            window->showNormal();
+            QTRY_VERIFY(!window->isMaximized());
+            // Asking for less than the least gets the least: the content's 64 x 64.
+            const QSize frame = window->size() - area->size();
+            window->resize(content.width() <= 64 ? QSize(1, 1) : content + frame);
+            QTRY_COMPARE(area->size(), content);
+        } else {
+            const QSize before = area->size();
+            window->showMaximized();
+            QTRY_VERIFY(window->isMaximized());
+            QTRY_VERIFY(area->width() > before.width() || area->height() > before.height());
+        }
+        // Each area keeps its distances to the four edges of the content area.
+        const int w = area->width();
+        const int h = area->height();
+        QCOMPARE(window->DescribeFld()->geometry(), QRect(-1, -1, w, h - 13));
+        QCOMPARE(window->DescribeFld2()->geometry(), QRect(-1, -1, w + 2, h - 15));
+        // Still all there, by scrolling.
+        tk::TextArea *help = window->DescribeFld2();
+        if (h < 491)
+            QVERIFY(help->verticalScrollBar()->maximum() > 0);
+        QTest::keyClick(help, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(help->textCursor().position(), help->document()->characterCount() - 1);
+        QVERIFY(EndInView(*help));
+        window->showNormal();
+    }
+
+    // Closing it leaves the event loop running and the main window open.
+    void closingItDoesNotEndTheProgram() {
+        QPointer<DescriptionWindow> window = ClickQuestionMark();
+        QVERIFY(window);
+        QTimer::singleShot(0, window, [window] { window->close(); });
+        QTimer::singleShot(500, qApp, [] { QCoreApplication::exit(7); });
+        QCOMPARE(QCoreApplication::exec(), 7); // 7: nothing but the test ended it
+        QTRY_VERIFY(!window);
+        QVERIFY(mMain && mMain->isVisible() && !mMain->IsClosed());
+        QVERIFY(ClickQuestionMark()); // and the help opens again
+    }
+};
+
+KAVO_WINDOW_TEST_MAIN(DescriptionWndTest)
+#include "descriptionwnd_test.moc"

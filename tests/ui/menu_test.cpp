@@ -1,0 +1,658 @@
+// Qt Test suite of the menu bar: the one shared model and its rendering in the main window and
+// the Description window, the window commands, the edit commands on the focused field, which
+// items show enabled, printing the help text, About, and quitting with Ctrl+Q.
+#include "windowtest.h"
+
+#include "app/menu.h"
+#include "ui/aboutwnd.h"
+#include "ui/controlwnd.h"
+#include "ui/descriptionwnd.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+namespace {
+
+// Each window class shares its name with its accessor function.
+using AboutWindow = class ui::AboutWnd;
+using MainWindow = class ui::ControlWnd;
+using DescriptionWindow = class ui::DescriptionWnd;
+using Kind = tk::MenuItem::Kind;
+
+template <class W> QList<W *> Windows() {
+    QList<W *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = dynamic_cast<W *>(widget); window && !window->IsClosed())
+            found << window;
+    return found;
+}
+
+QAction *Item(const tk::Window &window, const QString &name) {
+    return window.menuWidget() ? window.menuWidget()->findChild<QAction *>(name) : nullptr;
+}
+
+// The menu's entries as the user reads them: the caption, a tab and the shortcut; "-" for a line.
+QStringList Entries(const QMenu &menu) {
+    QStringList entries;
+    for (const QAction *action : menu.actions()) {
+        if (!action->isVisible())
+            continue;
+        if (action->isSeparator())
+            entries << QStringLiteral("-");
+        else if (action->shortcut().isEmpty())
+            entries << action->text();
+        else
+            entries << action->text() + QLatin1Char('\t') +
+                           action->shortcut().toString(QKeySequence::PortableText);
+    }
+    return entries;
+}
+
+// Runs the application's event loop with start() posted into it; returns the loop's exit
+// status, or 99 when nothing ended it within 5 seconds.
+template <class F> int RunEventLoop(F start) {
+    QTimer::singleShot(0, qApp, start);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(5000);
+    return QCoreApplication::exec();
+}
+
+QString HelpText() {
+    QFile file(QStringLiteral(":/help.txt"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Text with every run of white space made one blank, and ligatures spelt out, so that text
+// taken back out of a PDF compares with the text that went in.
+QString Words(QString text) {
+    text.replace(QChar(0xFB01), QLatin1String("fi")).replace(QChar(0xFB02), QLatin1String("fl"));
+    return text.simplified();
+}
+
+QString Run(const QString &program, const QStringList &arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class MenuTest : public QObject {
+    Q_OBJECT
+
+private:
+    QPointer<AboutWindow> mAbout;
+    QPointer<MainWindow> mMain;
+    int mDialogs = 0; // print dialogs asked for
+
+    // No test may ever wait on the real print dialog: it stands cancelled, counting its uses.
+    void CancelPrinting() {
+        tk::PrinterSetup::SetDialog([this] {
+            ++mDialogs;
+            return std::unique_ptr<QPrinter>();
+        });
+    }
+
+    bool Activate(tk::Window *window) {
+        window->Show();
+        return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+    }
+
+    DescriptionWindow *Description() {
+        DescriptionWindow *window = ui::DescriptionWnd();
+        return Activate(window) ? window : nullptr;
+    }
+
+    bool Focus(tk::TextArea *field) {
+        field->SetFocus();
+        return QTest::qWaitFor([field] { return QApplication::focusWidget() == field; });
+    }
+
+    // The user opens the menu that holds the item from the window's bar and clicks the item.
+    bool Choose(tk::Window &window, const QString &name) {
+        QAction *item = Item(window, name);
+        auto *menu = item ? qobject_cast<QMenu *>(item->parent()) : nullptr;
+        if (!menu)
+            return false;
+        auto *bar = static_cast<QMenuBar *>(window.menuWidget());
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(menu->menuAction()).center());
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+            return false;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        return QTest::qWaitFor([menu] { return !menu->isVisible(); });
+    }
+
+private slots:
+    void initTestCase() {
+        mAbout = ui::AboutWnd();
+        QTRY_COMPARE(QApplication::activeWindow(), mAbout.data());
+        QTest::keyClick(mAbout->windowHandle(), Qt::Key_Space);
+        // Let the splash's timer fire before the tests move windows around.
+        QTRY_VERIFY_WITH_TIMEOUT(!mAbout->Timer1()->isActive(), 6000);
+        mMain = Windows<MainWindow>().value(0);
+        QVERIFY(mMain);
+        CancelPrinting();
+    }
+
+    void cleanup() {
+        QGuiApplication::clipboard()->clear();
+        if (QApplication::activePopupWidget())
+            QApplication::activePopupWidget()->close();
+    }
+
+    void modelIsBuiltOnceInTableOrder() {
+        class app::Menu *bar = app::Menu();
+        QCOMPARE(app::Menu(), bar);
+        QCOMPARE(static_cast<tk::MenuBar *>(bar), app::App()->MenuBar);
+        QStringList tops;
+        QList<int> sizes;
+        for (const auto &top : bar->Items()) {
+            tops << top->Name;
+            sizes << int(top->Items().size());
+        }
+        const QStringList expectedTops{"UntitledMenu3", "UntitledMenu2", "UntitledMenu0",
+                                       "WindowMenu",    "UntitledMenu4", "HelpMenu"};
+        QCOMPARE(tops, expectedTops);
+        QCOMPARE(sizes, (QList<int>{0, 3, 7, 5, 0, 1}));
+    }
+
+    void modelItems_data() {
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("place"); // in its menu; -1 for the top-level item itself
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        const auto row = [](const char *row, int top, int place, const char *name, const char *text,
+                            const char *key = "", Kind kind = Kind::Plain) {
+            QTest::newRow(row) << top << place << QString::fromLatin1(name) << int(kind)
+                               << QString::fromUtf8(text) << QString::fromLatin1(key);
+        };
+        row("1 empty menu", 0, -1, "UntitledMenu3", "");
+        row("2 File", 1, -1, "UntitledMenu2", "File");
+        row("2.1 Print", 1, 0, "Print", "Print…", "Ctrl+P");
+        row("2.2 Quit", 1, 1, "FileQuit", "Quit", "Ctrl+Q", Kind::Quit);
+        row("2.3 empty", 1, 2, "UntitledMenu8", "");
+        row("3 Edit", 2, -1, "UntitledMenu0", "Edit");
+        row("3.1 Undo", 2, 0, "EditUndo", "Undo", "Ctrl+Z");
+        row("3.2 separator", 2, 1, "UntitledMenu1", "-");
+        row("3.3 Cut", 2, 2, "EditCut", "Cut", "Ctrl+X");
+        row("3.4 Copy", 2, 3, "EditCopy", "Copy", "Ctrl+C");
+        row("3.5 Paste", 2, 4, "EditPaste", "Paste", "Ctrl+V");
+        row("3.6 clear", 2, 5, "EditClear", "");
+        row("3.7 empty", 2, 6, "UntitledMenu7", "");
+        row("4 Window", 3, -1, "WindowMenu", "Window");
+        row("4.1 Control", 3, 0, "ControlMenuItem", "Control");
+        row("4.2 Description", 3, 1, "DescriptionMenuItem", "Description");
+        row("4.3 Report", 3, 2, "ReportMenuItem", "Report", "Ctrl+R");
+        row("4.4 empty", 3, 3, "UntitledMenu6", "");
+        row("4.5 empty application-menu item", 3, 4, "UntitledMenu5", "", "", Kind::Apple);
+        row("5 empty menu", 4, -1, "UntitledMenu4", "");
+        row("6 Help", 5, -1, "HelpMenu", "Help");
+        row("6.1 About Kavo", 5, 0, "AboutMenuItem", "About Kavo");
+    }
+
+    void modelItems() {
+        QFETCH(int, top);
+        QFETCH(int, place);
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        const auto &tops = app::Menu()->Items();
+        QVERIFY(top < int(tops.size()));
+        const tk::MenuItem *item = tops[top].get();
+        if (place >= 0) {
+            QVERIFY(place < int(item->Items().size()));
+            item = item->Items()[place].get();
+        }
+        QCOMPARE(item->Name, name);
+        QCOMPARE(int(item->ItemKind()), kind);
+        QCOMPARE(item->Text, text);
+        QCOMPARE(item->CommandKey, key);
+        QVERIFY(item->AutoEnable);
+        QVERIFY(item->Visible);
+        if (place >= 0)
+            QCOMPARE(tops[top]->Child(name), item);
+    }
+
+    void renderedBar_data() {
+        QTest::addColumn<bool>("description");
+        QTest::newRow("main window") << false;
+        QTest::newRow("Description window") << true;
+    }
+
+    void renderedBar() {
+        QFETCH(bool, description);
+        tk::Window *window = description ? static_cast<tk::Window *>(Description()) : mMain.data();
+        QVERIFY(window && Activate(window));
+        auto *bar = qobject_cast<QMenuBar *>(window->menuWidget());
+        QVERIFY(bar && bar->isVisible());
+        QStringList titles;
+        for (const QAction *action : bar->actions())
+            if (action->isVisible())
+                titles << action->text();
+        QCOMPARE(titles, (QStringList{"File", "Edit", "Window", "Help"}));
+        const auto menu = [bar](const char *name) {
+            auto *found = bar->findChild<QMenu *>(QString::fromLatin1(name));
+            return found ? Entries(*found) : QStringList{"no such menu"};
+        };
+        QCOMPARE(menu("UntitledMenu2"), (QStringList{"Print…\tCtrl+P", "Quit\tCtrl+Q"}));
+        QCOMPARE(menu("UntitledMenu0"), (QStringList{"Undo\tCtrl+Z", "-", "Cut\tCtrl+X",
+                                                     "Copy\tCtrl+C", "Paste\tCtrl+V"}));
+        QCOMPARE(menu("WindowMenu"), (QStringList{"Control", "Description", "Report\tCtrl+R"}));
+        QCOMPARE(menu("HelpMenu"), (QStringList{"About Kavo"}));
+        QVERIFY(!mAbout->menuWidget() || !mAbout->menuWidget()->isVisible());
+    }
+
+    // Window ▸ Description, chosen in the main window's menu with the mouse.
+    void descriptionCommandShowsTheOneWindow() {
+        for (DescriptionWindow *open : Windows<DescriptionWindow>())
+            open->close();
+        QTRY_VERIFY(Windows<DescriptionWindow>().isEmpty());
+        QVERIFY(Activate(mMain));
+        QVERIFY(Choose(*mMain, QStringLiteral("DescriptionMenuItem")));
+        QCOMPARE(Windows<DescriptionWindow>().size(), 1);
+        QPointer<DescriptionWindow> first = Windows<DescriptionWindow>().front();
+        QTRY_COMPARE(QApplication::activeWindow(), first.data());
+
+        QVERIFY(Activate(mMain));
+        QVERIFY(Choose(*mMain, QStringLiteral("DescriptionMenuItem")));
+        QCOMPARE(Windows<DescriptionWindow>(), QList<DescriptionWindow *>{first.data()});
+        QTRY_COMPARE(QApplication::activeWindow(), first.data());
+    }
+
+    // Window ▸ Control in the Description window: the main window comes back as it was.
+    void controlCommandBringsTheMainWindowBack() {
+        mMain->Nvariables()->SetText(QStringLiteral("3"));
+        mMain->InputFld1()->SetText(QStringLiteral(".5\r\n.6\r\n.7"));
+        mMain->InputFld2()->SetText(QStringLiteral(".4\r\n.6\r\n.8"));
+        mMain->OutFld()->SetText(QStringLiteral("+ .9915"));
+        const QStringList before{mMain->Nvariables()->Text(), mMain->InputFld1()->Text(),
+                                 mMain->InputFld2()->Text(), mMain->OutFld()->Text()};
+        QPointer<DescriptionWindow> help = Description();
+        QVERIFY(help);
+        QVERIFY(Choose(*help, QStringLiteral("ControlMenuItem")));
+        QTRY_COMPARE(QApplication::activeWindow(), mMain.data());
+        QCOMPARE((QStringList{mMain->Nvariables()->Text(), mMain->InputFld1()->Text(),
+                              mMain->InputFld2()->Text(), mMain->OutFld()->Text()}),
+                 before);
+        QVERIFY(help && help->isVisible() && !help->IsClosed());
+        QCOMPARE(Windows<DescriptionWindow>().size(), 1);
+        mMain->ClearBtn_Action(*mMain->ClearBtn());
+    }
+
+    // Loadings copied from a spreadsheet: one per row, CR LF after each.
+    void pasteIntoTheFocusedColumn_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("how"); // "menu" (clicked), "action" (triggered) or "keys"
+        QTest::addColumn<QString>("clipboard");
+        const auto row = [](const char *row, const char *field, const char *how,
+                            const char *clipboard) {
+            QTest::newRow(row) << QString::fromLatin1(field) << QString::fromLatin1(how)
+                               << QString::fromLatin1(clipboard);
+        };
+        const char *rows = ".81\r\n.77\r\n-.12\r\n.05\r\n";
+        row("Edit ▸ Paste clicked into Factor 1", "InputFld1", "menu", rows);
+        row("Edit ▸ Paste triggered into Factor 2", "InputFld2", "action", rows);
+        row("Ctrl+V into Factor 1", "InputFld1", "keys", rows);
+        row("Ctrl+V into Factor 2", "InputFld2", "keys", rows);
+        row("Ctrl+V of a last row without line end", "InputFld2", "keys", "0.5\r\n0.6");
+    }
+
+    void pasteIntoTheFocusedColumn() {
+        QFETCH(QString, field);
+        QFETCH(QString, how);
+        QFETCH(QString, clipboard);
+        QVERIFY(Activate(mMain));
+        tk::TextArea *target = mMain->InputFld1();
+        tk::TextArea *other = mMain->InputFld2();
+        if (field == QLatin1String("InputFld2"))
+            std::swap(target, other);
+        target->SetText({});
+        other->SetText(QStringLiteral(".1\r\n.2\r\n"));
+        QVERIFY(Focus(target));
+        QGuiApplication::clipboard()->setText(clipboard);
+        if (how == QLatin1String("menu"))
+            QVERIFY(Choose(*mMain, QStringLiteral("EditPaste")));
+        else if (how == QLatin1String("action"))
+            Item(*mMain, QStringLiteral("EditPaste"))->trigger();
+        else
+            QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(target->Text(), clipboard);
+        QCOMPARE(other->Text(), QStringLiteral(".1\r\n.2\r\n"));
+        QCOMPARE(mMain->Nvariables()->Text(), QString());
+    }
+
+    // A menu closed with Escape leaves the bar worked from the keyboard, holding the focus
+    // itself for a while; the Edit commands must still reach the field the user was in.
+    void editCommandsAfterAMenuWasEscaped() {
+        QVERIFY(Activate(mMain));
+        tk::TextArea *field = mMain->InputFld1();
+        field->SetText({});
+        QVERIFY(Focus(field));
+        const QString rows = QStringLiteral(".3\r\n.4\r\n");
+        QGuiApplication::clipboard()->setText(rows);
+        auto *bar = static_cast<QMenuBar *>(mMain->menuWidget());
+        auto *edit = bar->findChild<QMenu *>(QStringLiteral("UntitledMenu0"));
+        QAction *paste = Item(*mMain, QStringLiteral("EditPaste"));
+        QVERIFY(edit && paste);
+        const QPoint title = bar->actionGeometry(edit->menuAction()).center();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, title);
+        QTRY_VERIFY(edit->isVisible());
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QTRY_VERIFY(!edit->isVisible());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, title);
+        QTRY_VERIFY(edit->isVisible());
+        QVERIFY(paste->isEnabled());
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(paste).center());
+        QTRY_VERIFY(!edit->isVisible());
+        QCOMPARE(field->Text(), rows);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+    }
+
+    // Each edit command on the focused column, with "0.6" (its last row) selected, or with
+    // "7" just typed after it for Undo. The other column must not change.
+    void editCommandsActOnTheFocusedField_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("byKeys");
+        QTest::addColumn<QString>("text");      // of the field afterwards
+        QTest::addColumn<QString>("clipboard"); // afterwards
+        const auto row = [](const char *row, const char *field, const char *command, bool byKeys,
+                            const char *text, const char *clipboard) {
+            QTest::newRow(row) << QString::fromLatin1(field) << QString::fromLatin1(command)
+                               << byKeys << QString::fromLatin1(text)
+                               << QString::fromLatin1(clipboard);
+        };
+        const char *untouched = "untouched";
+        const char *whole = "0.5\r\n0.6";
+        const char *cut = "0.5\r\n";
+        row("Cut from the menu", "InputFld1", "EditCut", false, cut, "0.6");
+        row("Ctrl+X", "InputFld2", "EditCut", true, cut, "0.6");
+        row("Copy from the menu", "InputFld2", "EditCopy", false, whole, "0.6");
+        row("Ctrl+C", "InputFld1", "EditCopy", true, whole, "0.6");
+        row("Undo from the menu", "InputFld1", "EditUndo", false, whole, untouched);
+        row("Ctrl+Z", "InputFld2", "EditUndo", true, whole, untouched);
+        row("Delete key, the hidden clear item's command", "InputFld1", "EditClear", true, cut,
+            untouched);
+    }
+
+    void editCommandsActOnTheFocusedField() {
+        QFETCH(QString, field);
+        QFETCH(QString, command);
+        QFETCH(bool, byKeys);
+        QFETCH(QString, text);
+        QFETCH(QString, clipboard);
+        QVERIFY(Activate(mMain));
+        tk::TextArea *target = mMain->InputFld1();
+        tk::TextArea *other = mMain->InputFld2();
+        if (field == QLatin1String("InputFld2"))
+            std::swap(target, other);
+        const QString otherText = QStringLiteral(".1\r\n.2");
+        other->SetText(otherText);
+        target->SetText(QStringLiteral("0.5\r\n0.6"));
+        QVERIFY(Focus(target));
+        QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+        QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
+        if (command == QLatin1String("EditUndo"))
+            QTest::keyClick(target, Qt::Key_7);
+        else
+            QTest::keyClick(target, Qt::Key_Home, Qt::ShiftModifier);
+        if (byKeys) {
+            const QHash<QString, Qt::Key> keys{
+                {"EditCut", Qt::Key_X}, {"EditCopy", Qt::Key_C}, {"EditUndo", Qt::Key_Z}};
+            if (command == QLatin1String("EditClear"))
+                QTest::keyClick(target, Qt::Key_Delete);
+            else
+                QTest::keyClick(target, keys.value(command), Qt::ControlModifier);
+        } else {
+            QVERIFY(Choose(*mMain, command));
+        }
+        QCOMPARE(target->Text(), text);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), clipboard);
+        QCOMPARE(other->Text(), otherText);
+    }
+
+    // What shows enabled while a menu is open. Fields: the one focused; "selected" selects its
+    // text, "typed" types into it (so there is something to undo).
+    void enabling_data() {
+        QTest::addColumn<bool>("description");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("state"); // "", "selected" or "typed"
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("enabled");
+        enum Where { Main, Help };
+        const auto row = [](const char *row, Where where, const char *field, const char *state,
+                            const char *clipboard, const char *item, bool enabled) {
+            QTest::newRow(row) << (where == Help) << QString::fromLatin1(field)
+                               << QString::fromLatin1(state) << QString::fromLatin1(clipboard)
+                               << QString::fromLatin1(item) << enabled;
+        };
+        const char *text = "0.5";
+        row("Cut, nothing selected", Main, "InputFld1", "", text, "EditCut", false);
+        row("Copy, nothing selected", Main, "InputFld1", "", text, "EditCopy", false);
+        row("Cut, text selected", Main, "InputFld1", "selected", text, "EditCut", true);
+        row("Copy, text selected", Main, "InputFld2", "selected", text, "EditCopy", true);
+        row("Paste, text on the clipboard", Main, "InputFld2", "", text, "EditPaste", true);
+        row("Paste, empty clipboard", Main, "InputFld2", "", "", "EditPaste", false);
+        row("Paste into the read-only result field", Main, "OutFld", "", text, "EditPaste", false);
+        row("Cut in the read-only result field", Main, "OutFld", "selected", text, "EditCut",
+            false);
+        row("Undo, nothing to undo", Main, "InputFld1", "", text, "EditUndo", false);
+        row("Undo, after typing", Main, "InputFld1", "typed", text, "EditUndo", true);
+        row("Quit, main window", Main, "", "", text, "FileQuit", true);
+        row("Print, main window", Main, "", "", text, "Print", false);
+        row("Control, main window", Main, "", "", text, "ControlMenuItem", false);
+        row("Description, main window", Main, "", "", text, "DescriptionMenuItem", true);
+        row("About Kavo, main window", Main, "", "", text, "AboutMenuItem", true);
+        row("Print, Description window", Help, "", "", text, "Print", true);
+        row("Control, Description window", Help, "", "", text, "ControlMenuItem", true);
+        row("Description, Description window", Help, "", "", text, "DescriptionMenuItem", false);
+        row("Copy, help text selected", Help, "DescribeFld2", "selected", text, "EditCopy", true);
+        row("Cut, help text selected", Help, "DescribeFld2", "selected", text, "EditCut", false);
+        row("Paste into the help text", Help, "DescribeFld2", "", text, "EditPaste", false);
+    }
+
+    void enabling() {
+        QFETCH(bool, description);
+        QFETCH(QString, field);
+        QFETCH(QString, state);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, item);
+        QFETCH(bool, enabled);
+        tk::Window *window = description ? static_cast<tk::Window *>(Description()) : mMain.data();
+        QVERIFY(window && Activate(window));
+        if (!field.isEmpty()) {
+            auto *area = window->centralWidget()->findChild<tk::TextArea *>(field);
+            QVERIFY(area);
+            if (!area->isReadOnly())
+                area->SetText(QStringLiteral("0.5\r\n0.6"));
+            else if (!description)
+                area->SetText(QStringLiteral("+ .9985"));
+            QVERIFY(Focus(area));
+            if (state == QLatin1String("selected"))
+                area->selectAll();
+            else if (state == QLatin1String("typed"))
+                QTest::keyClicks(area, QStringLiteral("7"));
+            else
+                area->moveCursor(QTextCursor::End);
+        }
+        if (clipboard.isEmpty())
+            QGuiApplication::clipboard()->clear();
+        else
+            QGuiApplication::clipboard()->setText(clipboard);
+        QAction *action = Item(*window, item);
+        QVERIFY(action);
+        auto *menu = qobject_cast<QMenu *>(action->parent());
+        QVERIFY(menu);
+        menu->popup(window->mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(action->isEnabled(), enabled);
+        menu->close();
+        QTRY_VERIFY(!menu->isVisible());
+        QVERIFY(action->isEnabled()); // a closed menu blocks no shortcut
+        mMain->ClearBtn_Action(*mMain->ClearBtn());
+    }
+
+    void aboutKavoShowsTheAboutWindow_data() {
+        QTest::addColumn<bool>("description");
+        QTest::newRow("from the main window") << false;
+        QTest::newRow("from the Description window") << true;
+    }
+
+    void aboutKavoShowsTheAboutWindow() {
+        QFETCH(bool, description);
+        tk::Window *window = description ? static_cast<tk::Window *>(Description()) : mMain.data();
+        QVERIFY(window && Activate(window));
+        QVERIFY(!mAbout->isVisible());
+        QVERIFY(Choose(*window, QStringLiteral("AboutMenuItem")));
+        QTRY_COMPARE(QApplication::activeWindow(), mAbout.data());
+        QCOMPARE(Windows<AboutWindow>(), QList<AboutWindow *>{mAbout.data()});
+        QCOMPARE(mAbout->Label1()->text(), QStringLiteral("Trellic"));
+        QTest::qWait(200);
+        QVERIFY(mAbout->isVisible()); // until a key, a click or the main window's activation
+        QTest::keyClick(mAbout->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!mAbout->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), mMain.data());
+        QCOMPARE(Windows<MainWindow>(), QList<MainWindow *>{mMain.data()});
+    }
+
+    void printing_data() {
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("File ▸ Print…") << false;
+        QTest::newRow("Ctrl+P") << true;
+    }
+
+    // The whole help text, over as many pages as it needs, title bold.
+    void printing() {
+        QFETCH(bool, byKeys);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("help.pdf"));
+        int dialogs = 0;
+        tk::PrinterSetup::SetDialog([&dialogs, pdf] {
+            ++dialogs;
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            printer->setPageSize(QPageSize(QPageSize::A4));
+            return printer;
+        });
+        const auto cancelAgain = qScopeGuard([this] { CancelPrinting(); });
+        DescriptionWindow *help = Description();
+        QVERIFY(help);
+        kavotest::MessageBoxes boxes(false);
+        if (byKeys)
+            QTest::keyClick(help->DescribeFld2(), Qt::Key_P, Qt::ControlModifier);
+        else
+            QVERIFY(Choose(*help, QStringLiteral("Print")));
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(boxes.Unexpected, 0);
+        QVERIFY(QFile::exists(pdf));
+
+        const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
+        const QRegularExpressionMatch pages =
+            QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"),
+                               QRegularExpression::MultilineOption)
+                .match(info);
+        QVERIFY2(pages.hasMatch(), qPrintable(info));
+        QVERIFY2(pages.captured(1).toInt() > 1, qPrintable(info));
+
+        // The text as printed: its start, the last reference and every closing notice.
+        const QString printed = Words(Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+        QVERIFY(printed.startsWith(QLatin1String("Trellic ")));
+        const QStringList lines = HelpText().split(QStringLiteral("\r\n"));
+        const qsizetype stars = lines.indexOf(QString(73, QLatin1Char('*')));
+        QVERIFY(stars > 2);
+        QStringList wanted{lines[stars - 2]}; // the last reference, above an empty line
+        for (qsizetype i = stars + 1; i < lines.size(); ++i)
+            if (!lines[i].isEmpty())
+                wanted << lines[i];
+        QVERIFY(wanted.size() >= 4);
+        for (const QString &line : wanted)
+            QVERIFY2(printed.contains(Words(line)), qPrintable(line));
+
+        // The title is set in a bold face, the text in a face that is not.
+        const QStringList fonts =
+            Run(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(fonts.size() > 2); // two heading lines, then one line per font
+        const qsizetype bold = fonts.mid(2).filter(QStringLiteral("Bold")).size();
+        QVERIFY2(bold >= 1 && bold < fonts.size() - 2, qPrintable(fonts.join(QLatin1Char('\n'))));
+    }
+
+    void cancelledPrintingDoesNothing_data() { printing_data(); }
+
+    void cancelledPrintingDoesNothing() {
+        QFETCH(bool, byKeys);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString home = QDir::currentPath();
+        QDir::setCurrent(dir.path()); // where a stray printout would land
+        const auto back = qScopeGuard([home] { QDir::setCurrent(home); });
+        DescriptionWindow *help = Description();
+        QVERIFY(help);
+        kavotest::MessageBoxes boxes(false);
+        const int before = mDialogs;
+        if (byKeys)
+            QTest::keyClick(help->DescribeFld2(), Qt::Key_P, Qt::ControlModifier);
+        else
+            QVERIFY(Choose(*help, QStringLiteral("Print")));
+        QCOMPARE(mDialogs, before + 1);
+        QTest::qWait(100);
+        QCOMPARE(boxes.Unexpected, 0);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+        QVERIFY(help->isVisible());
+    }
+
+    // Last: Quit ends the event loop with status 0 from either window with a bar.
+    void quitting_data() {
+        QTest::addColumn<bool>("description");
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("Ctrl+Q in the main window") << false << true;
+        QTest::newRow("Ctrl+Q in the Description window") << true << true;
+        QTest::newRow("File ▸ Quit in the main window") << false << false;
+        QTest::newRow("File ▸ Quit in the Description window") << true << false;
+    }
+
+    void quitting() {
+        QFETCH(bool, description);
+        QFETCH(bool, byKeys);
+        tk::Window *window = description ? static_cast<tk::Window *>(Description()) : mMain.data();
+        QVERIFY(window && Activate(window));
+        QAction *quit = Item(*window, QStringLiteral("FileQuit"));
+        QVERIFY(quit);
+        int status = -1;
+        if (byKeys) {
+            QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+            status =
+                RunEventLoop([focus] { QTest::keyClick(focus, Qt::Key_Q, Qt::ControlModifier); });
+        } else {
+            status = RunEventLoop([this, window] { Choose(*window, QStringLiteral("FileQuit")); });
+        }
+        QCOMPARE(status, 0);
+        // Nothing was closed or asked: the windows are as they were.
+        QVERIFY(mMain && mMain->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+};
+
+KAVO_WINDOW_TEST_MAIN(MenuTest)
+#include "menu_test.moc"

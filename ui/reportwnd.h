@@ -1,0 +1,42 @@
+// The Report window: the report on the main window's last completed calculation (the figures
+// behind c, its reading against the published bands, Pearson's r, the influence of each
+// variable, a chance baseline), as read-only text that can be selected and copied whole.
+#pragma once
+
+#include "app/toolkit/controls.h"
+#include "app/toolkit/window.h"
+
+#include <string>
+
+namespace ui {
+
+class ReportWnd : public tk::Window {
+public:
+    ReportWnd();
+
+    tk::TextArea *ReportFld() const;
+    tk::PushButton *CopyBtn() const;
+
+    // Shows the report on the calculation that was given these three texts (count, Factor 1,
+    // Factor 2), exactly as it read them, from its top.
+    void ShowReport(const std::string &count, const std::string &factor1,
+                    const std::string &factor2);
+
+    void CopyBtn_Action(tk::PushButton &button);
+    bool ControlMenuItem_Action();
+    bool DescriptionMenuItem_Action();
+
+protected:
+    void AddMenuHandlers() override;
+
+private:
+    void CreateControls();
+    void CreateControls0();
+};
+
+// The one Report window, made on first use.
+class ReportWnd *ReportWnd();
+// The Report window if there is one (shown or hidden), else nullptr; never makes one.
+class ReportWnd *OpenReportWnd();
+
+} // namespace ui
