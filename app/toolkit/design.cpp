@@ -76,8 +76,7 @@ void ApplyLabel(Label &label, const ControlDesign &row) {
     // One line that must show whole: where the platform's font runs wider than the design's,
     // the type steps down until the text fits the label.
     QFont font = label.font();
-    while (font.pixelSize() > 6 &&
-           QFontMetrics(font).horizontalAdvance(label.text()) > row.width) {
+    while (font.pixelSize() > 6 && QFontMetrics(font).horizontalAdvance(label.text()) > row.width) {
         font.setPixelSize(font.pixelSize() - 1);
     }
     label.setFont(font);

@@ -28,13 +28,13 @@ public:
 
 private:
     void Poll() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
         Texts << box->text();
         if (!mExpected)
             ++Unexpected;
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
             QTest::mouseClick(ok, Qt::LeftButton);
         else
             box->reject();
@@ -46,7 +46,7 @@ private:
 
 // Runs a Qt Test object on the application made as the program makes it: high-DPI support,
 // the Kavo object, its start-up (menu bar, version data, the About window).
-template <class Test> int Run(int argc, char** argv) {
+template <class Test> int Run(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     tk::Application::SetSupportsHiDPI(true);
@@ -59,4 +59,6 @@ template <class Test> int Run(int argc, char** argv) {
 } // namespace kavotest
 
 #define KAVO_WINDOW_TEST_MAIN(Test)                                                                \
-    int main(int argc, char** argv) { return kavotest::Run<Test>(argc, argv); }
+    int main(int argc, char **argv) {                                                              \
+        return kavotest::Run<Test>(argc, argv);                                                    \
+    }
