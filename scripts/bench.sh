@@ -1,0 +1,79 @@
+#!/bin/sh
+# Builds and runs Kavo's benchmarks and prints every figure beside its floor, as a ratio:
+# start-up and hand-over against a bare Qt program (under its own Xvfb with openbox), the
+# computation against std::from_chars and a plain copy, Calculate in the window against Qt
+# setting the same text once, and memory over a thousand calculations. Figures only: nothing
+# here passes or fails on a number.
+#
+# Usage: scripts/bench.sh [--leaks]
+#   --leaks  also runs each window test suite once under valgrind memcheck and prints its leak
+#            summary (slow: about ten minutes more).
+set -eu
+cd "$(dirname "$0")/.."
+
+leaks=false
+case "${1:-}" in
+"") ;;
+--leaks) leaks=true ;;
+*) echo "usage: $0 [--leaks]" >&2; exit 2 ;;
+esac
+
+scripts/install-deps.sh test
+
+jobs=$(nproc)
+mkdir -p build-bench
+log=build-bench/build.log
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAVO_BENCH=ON \
+    -DBUILD_TESTING=OFF >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+cmake --build build-bench -j "$jobs" --target kavo_startup_probe kavo_bare_probe \
+    kavo_calc_bench kavo_window_bench >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+bin=build-bench/bench
+
+echo "Machine: $(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')), load" \
+    "average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
+echo
+
+python3 bench/startup.py "$bin/kavo_startup_probe" "$bin/kavo_bare_probe" --runs 20 --warmup 2
+echo
+
+"$bin/kavo_calc_bench" --benchmark_repetitions=10 --benchmark_min_time=0.2 \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_out=build-bench/calc.json --benchmark_out_format=json >/dev/null
+python3 bench/calc_report.py build-bench/calc.json
+echo
+
+# The offscreen platform warns about what it cannot do (raise a window); only figures go out.
+QT_QPA_PLATFORM=offscreen "$bin/kavo_window_bench" --repeats 15 --calculations 0 \
+    2>build-bench/window.log || { cat build-bench/window.log >&2; exit 1; }
+# Freed blocks parked in glibc's per-thread cache count as in use; without the cache the heap
+# figure is what the program holds.
+GLIBC_TUNABLES=glibc.malloc.tcache_count=0 QT_QPA_PLATFORM=offscreen \
+    "$bin/kavo_window_bench" --repeats 0 --calculations 1000 \
+    2>build-bench/memory.log || { cat build-bench/memory.log >&2; exit 1; }
+
+$leaks || exit 0
+echo
+mkdir -p build-bench-leaks
+log=build-bench-leaks/build.log
+cmake -S . -B build-bench-leaks -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+    >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+cmake --build build-bench-leaks -j "$jobs" >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+echo "Window test suites under valgrind memcheck (--leak-check=full), bytes:"
+printf '  %-24s %8s %12s %12s %12s %14s\n' suite result definitely indirectly possibly \
+    "still reach."
+for suite in build-bench-leaks/tests/ui/*_test; do
+    [ -x "$suite" ] || continue
+    name=$(basename "$suite")
+    log=build-bench-leaks/$name.memcheck.log
+    if QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 valgrind --tool=memcheck --leak-check=full \
+        --show-leak-kinds=definite,indirect --num-callers=40 --log-file="$log" \
+        "$suite" >"build-bench-leaks/$name.out" 2>&1; then
+        result=pass
+    else
+        result=fail
+    fi
+    figure() { sed -n "s/.*$1: \([0-9,]*\) bytes.*/\1/p" "$log" | tail -1; }
+    printf '  %-24s %8s %12s %12s %12s %14s\n' "$name" "$result" "$(figure 'definitely lost')" \
+        "$(figure 'indirectly lost')" "$(figure 'possibly lost')" "$(figure 'still reachable')"
+done
+echo "  (logs with the stack of every definite and indirect loss: build-bench-leaks/*.memcheck.log)"
