@@ -3,10 +3,42 @@
 
 #include "app/menu.h"
 #include "ui/aboutwnd.h"
+#include "ui/controlwnd.h"
 
 #include <QIcon>
+#include <QTimer>
+
+#include <functional>
 
 namespace app {
+
+namespace {
+
+// Runs a step once, as soon as the widget's first paint is done.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget &widget, std::function<void()> step)
+        : QObject(&widget), mStep(std::move(step)) {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                mStep();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> mStep;
+};
+
+} // namespace
 
 Kavo *App() {
     return static_cast<Kavo *>(tk::App());
@@ -43,7 +75,9 @@ void StartUp(Kavo &kavo) {
     kavo.AddMenuHandler(QStringLiteral("AboutMenuItem"),
                         [&kavo] { return kavo.AboutMenuItem_Action(); });
 
-    ui::AboutWnd(); // the default window, visible by its design
+    // The default window, visible by its design. While it is up, what the main window shows
+    // is loaded, so that the hand-over does not wait for fonts and pictures.
+    new AfterFirstPaint(*ui::AboutWnd()->Content(), ui::PrepareControlWnd);
 }
 
 int Run(int &argc, char **argv) {

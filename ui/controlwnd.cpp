@@ -240,6 +240,12 @@ bool ControlWnd::MenuCommandAvailable(const QString &name) const {
     return name != QLatin1String("ReportMenuItem") || mLastCompleted.has_value();
 }
 
+void PrepareControlWnd() {
+    tk::LoadFonts(kControls);
+    MyTitle();
+    Quest();
+}
+
 class ControlWnd *ControlWnd() {
     return tk::Instance<class ControlWnd>();
 }

@@ -55,6 +55,9 @@ private:
     std::optional<CompletedInput> mLastCompleted;
 };
 
+// Loads what the main window shows (its fonts and pictures) ahead of its making.
+void PrepareControlWnd();
+
 // The one main window, made on first use.
 class ControlWnd *ControlWnd();
 

@@ -123,6 +123,12 @@ void ApplyWindowDesign(QWidget &window, QWidget &content, const WindowDesign &de
     window.setAccessibleName(QString::fromUtf8(design.accessibleName));
 }
 
+void LoadFonts(std::span<const ControlDesign> table) {
+    for (const ControlDesign &row : table)
+        if (row.font != Font::None)
+            QFontMetrics(FontOf(row)).horizontalAdvance(QString::fromUtf8(row.text));
+}
+
 QWidget *MakeControl(QWidget &content, const ControlDesign &row) {
     QWidget *control = nullptr;
     switch (row.kind) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 class QWidget;
 
@@ -71,5 +72,9 @@ void ApplyWindowDesign(QWidget &window, QWidget &content, const WindowDesign &de
 
 // Makes the control of row's kind inside content, names it after the row and applies the row.
 QWidget *MakeControl(QWidget &content, const ControlDesign &row);
+
+// Loads the fonts a design table uses, so that the window made from it later opens without
+// waiting for them.
+void LoadFonts(std::span<const ControlDesign> table);
 
 } // namespace tk
