@@ -3,11 +3,17 @@
 #include "calc/congruence.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <system_error>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace calc {
 namespace {
@@ -142,9 +148,9 @@ std::string RoundToFourDecimals(double magnitude) {
     return "1" + text;
 }
 
-} // namespace
-
-double TextToNumber(std::string_view text) {
+// TextToNumber for any text: skips the blanks, reads every accepted sign and separator and
+// rebuilds the numeral in from_chars syntax before converting it.
+double ReadAnyNumeral(std::string_view text) {
     std::size_t pos = 0;
     for (;;) {
         if (pos < text.size() && text[pos] == ' ') {
@@ -216,18 +222,197 @@ double TextToNumber(std::string_view text) {
     return negative ? -magnitude : magnitude;
 }
 
-std::string PlainText(double value) {
+// Room for any plain text: the longest, shortest-form or general-15, is 24 bytes
+// ("-2.2250738585072014e-308").
+constexpr std::size_t kPlainTextRoom = 32;
+
+// True when `shortest`, the shortest round-trip text of a finite nonzero double v, is also
+// v's general-15 text. That holds when it is written in fixed notation with at most 15
+// significant digits and its decimal exponent X lies in -4..14, where general-15 writes fixed
+// notation too: the shortest text lies within half an ulp of v (at most 2^-53 of |v| for a
+// normal double, and X >= -4 rules out subnormals), while the 15-digit rounding of v has a
+// half-unit of more than 5e-16 of |v|; so v rounds to exactly those digits, and general-15
+// then drops the trailing zeros just as the shortest form never writes them.
+bool ShortestIsFifteenDigitText(std::string_view shortest) {
+    if (!shortest.empty() && shortest.front() == '-') {
+        shortest.remove_prefix(1);
+    }
+    const std::size_t point = shortest.find('.');
+    const std::string_view integer = shortest.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : shortest.substr(point + 1);
+    const auto allDigits = [](std::string_view digits) {
+        return std::all_of(digits.begin(), digits.end(), IsDigit);
+    };
+    // Rejects the scientific form, "inf" and anything else that is not plain digits.
+    if (integer.empty() || !allDigits(integer) || !allDigits(fraction)) {
+        return false;
+    }
+    std::int64_t exponent = 0;
+    std::size_t significant = 0;
+    if (integer != "0") {
+        exponent = static_cast<std::int64_t>(integer.size()) - 1;
+        significant = integer.size() + fraction.size();
+    } else {
+        const std::size_t lead = fraction.find_first_not_of('0');
+        if (lead == std::string_view::npos) {
+            return false; // a zero; never reached for the nonzero values passed here
+        }
+        exponent = -static_cast<std::int64_t>(lead) - 1;
+        significant = fraction.size() - lead;
+    }
+    return exponent >= -4 && exponent <= 14 && significant <= 15;
+}
+
+// Writes the plain text of value at first (kPlainTextRoom bytes) and returns its end.
+char *WritePlainText(double value, char *first) {
     if (value == 0) {
-        return "0"; // also for -0, which to_chars would write as "-0"
+        *first = '0'; // also for -0, which to_chars would write as "-0"
+        return first + 1;
     }
     if (std::isnan(value)) {
-        return "nan";
+        std::memcpy(first, "nan", 3);
+        return first + 3;
     }
-    // Longest general-15 text: sign, 15 digits, point, "e-308".
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    return std::string(buffer, result.ptr);
+    char *const last = first + kPlainTextRoom;
+    // The shortest form costs a fraction of the 15-digit one and, for typical loadings such
+    // as 0.482, is already the same text.
+    const auto shortest = std::to_chars(first, last, value);
+    if (ShortestIsFifteenDigitText(std::string_view(first, shortest.ptr - first))) {
+        return shortest.ptr;
+    }
+    return std::to_chars(first, last, value, std::chars_format::general, 15).ptr;
+}
+
+// One step of the byte-by-byte normalisation: writes the byte at pos, or the Tab of the line
+// end that starts there, and returns the position after what it consumed.
+std::size_t NormalizeStep(std::string_view text, std::size_t pos, char *&write) {
+    const char ch = text[pos];
+    if (ch == '\r') {
+        *write++ = '\t';
+        return (pos + 1 < text.size() && text[pos + 1] == '\n') ? pos + 2 : pos + 1;
+    }
+    if (ch == '\n') {
+        *write++ = '\t';
+        return pos + 1;
+    }
+    if (ch == '\xE2' &&
+        (text.substr(pos, 3) == kLineSeparator || text.substr(pos, 3) == kParagraphSeparator)) {
+        *write++ = '\t';
+        return pos + 3;
+    }
+    *write++ = ch;
+    return pos + 1;
+}
+
+// Whether the byte at pos (>= 2) is swallowed by a line end starting before it: the LF of a
+// CR LF, or the second or third byte of U+2028 / U+2029. No byte of those can itself be
+// swallowed, so this local test agrees with the front-to-back steps above.
+bool DroppedByte(std::string_view text, std::size_t pos) {
+    const auto separatorAt = [text](std::size_t at) {
+        return text.substr(at, 3) == kLineSeparator || text.substr(at, 3) == kParagraphSeparator;
+    };
+    return (text[pos] == '\n' && text[pos - 1] == '\r') || separatorAt(pos - 1) ||
+           separatorAt(pos - 2);
+}
+
+#if defined(__SSE2__) && defined(__x86_64__)
+static_assert(std::endian::native == std::endian::little, "SSE2 machines are little-endian");
+
+constexpr std::size_t kBlock = 16;
+
+__m128i BytesEqual(__m128i bytes, char ch) {
+    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(ch));
+}
+
+// Lanes holding the first byte of U+2028 / U+2029, given the block and the block shifted by
+// one and two bytes.
+__m128i SeparatorStarts(__m128i at0, __m128i at1, __m128i at2) {
+    const __m128i last = _mm_or_si128(BytesEqual(at2, '\xA8'), BytesEqual(at2, '\xA9'));
+    return _mm_and_si128(_mm_and_si128(BytesEqual(at0, '\xE2'), BytesEqual(at1, '\x80')), last);
+}
+
+// Normalises the 16 bytes at in, reading in[-2] .. in[17] to see the line ends that cross the
+// block's edges, writes what they become at write and returns the new end of the output.
+// Decides each byte from its neighbours alone (see DroppedByte), so blocks can be taken in
+// any alignment. Writes up to 16 bytes past the returned end, which must be inside the output
+// buffer (it is: the output never runs ahead of the input).
+char *NormalizeBlock(const char *in, char *write) {
+    const auto load = [in](std::ptrdiff_t offset) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + offset));
+    };
+    const __m128i bytes = load(0);
+    const __m128i before1 = load(-1);
+    const __m128i crs = BytesEqual(bytes, '\r');
+    const __m128i lfs = BytesEqual(bytes, '\n');
+    __m128i tabs = _mm_or_si128(crs, lfs);
+    __m128i dropped = _mm_and_si128(lfs, BytesEqual(before1, '\r'));
+    // U+2028 / U+2029 are rare; look for them only when a lead byte is in reach.
+    if (_mm_movemask_epi8(BytesEqual(bytes, '\xE2')) != 0 || in[-1] == '\xE2' || in[-2] == '\xE2') {
+        const __m128i before2 = load(-2);
+        const __m128i after1 = load(1);
+        const __m128i after2 = load(2);
+        tabs = _mm_or_si128(tabs, SeparatorStarts(bytes, after1, after2));
+        dropped = _mm_or_si128(dropped, SeparatorStarts(before1, bytes, after1));
+        dropped = _mm_or_si128(dropped, SeparatorStarts(before2, before1, bytes));
+    }
+    const __m128i result =
+        _mm_or_si128(_mm_andnot_si128(tabs, bytes), _mm_and_si128(tabs, _mm_set1_epi8('\t')));
+    // Close the gaps without a branch (their number varies from block to block): each kept
+    // byte moves down by the number of dropped bytes below it, done as moves by 1, 2, 4 and 8
+    // lanes for the bits of that number, lowest bit first, so that no two bytes ever collide.
+    __m128i below = _mm_and_si128(dropped, _mm_set1_epi8(1));
+    below = _mm_add_epi8(below, _mm_slli_si128(below, 1));
+    below = _mm_add_epi8(below, _mm_slli_si128(below, 2));
+    below = _mm_add_epi8(below, _mm_slli_si128(below, 4));
+    below = _mm_add_epi8(below, _mm_slli_si128(below, 8));
+    const int droppedCount = _mm_extract_epi16(below, 7) >> 8; // the count up to lane 15
+    __m128i value = _mm_andnot_si128(dropped, result);
+    __m128i shift = _mm_andnot_si128(dropped, below);
+    const auto moveDown = [&value, &shift](auto lanes, char bit) {
+        const __m128i movers = BytesEqual(_mm_and_si128(shift, _mm_set1_epi8(bit)), bit);
+        value = _mm_or_si128(_mm_andnot_si128(movers, value), lanes(_mm_and_si128(movers, value)));
+        shift = _mm_or_si128(_mm_andnot_si128(movers, shift), lanes(_mm_and_si128(movers, shift)));
+    };
+    moveDown([](__m128i v) { return _mm_srli_si128(v, 1); }, 1);
+    moveDown([](__m128i v) { return _mm_srli_si128(v, 2); }, 2);
+    moveDown([](__m128i v) { return _mm_srli_si128(v, 4); }, 4);
+    moveDown([](__m128i v) { return _mm_srli_si128(v, 8); }, 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(write), value);
+    return write + (kBlock - static_cast<std::size_t>(droppedCount));
+}
+#endif
+
+} // namespace
+
+double TextToNumber(std::string_view text) {
+    // Most fields are already in from_chars syntax ("-0.482"); those are converted in place.
+    // from_chars takes no leading blank, '+' or U+2212, so such a field fails here or, when
+    // the byte after the optional '-' is not a digit or point, is not tried at all (which also
+    // keeps out "inf" and "nan", words from_chars would read). Where from_chars stops at ','
+    // (a decimal comma) or at an 'e' it could not read as an exponent (a U+2212 exponent sign,
+    // or no digits after it), the general reading decides. Out of range goes that way too.
+    const char *const first = text.data();
+    const char *const last = first + text.size();
+    const char *lead = first;
+    if (lead != last && *lead == '-') {
+        ++lead;
+    }
+    if (lead != last && (IsDigit(*lead) || *lead == '.')) {
+        double value = 0.0;
+        const auto result = std::from_chars(first, last, value, std::chars_format::general);
+        if (result.ec == std::errc() &&
+            (result.ptr == last ||
+             (*result.ptr != ',' && *result.ptr != 'e' && *result.ptr != 'E'))) {
+            return value;
+        }
+    }
+    return ReadAnyNumeral(text);
+}
+
+std::string PlainText(double value) {
+    char buffer[kPlainTextRoom];
+    return std::string(buffer, WritePlainText(value, buffer));
 }
 
 std::string NormalizeRows(std::string_view text) {
@@ -235,22 +420,24 @@ std::string NormalizeRows(std::string_view text) {
     out.resize(text.size()); // every line end shrinks or keeps its size
     char *write = out.data();
     const std::size_t size = text.size();
-    for (std::size_t pos = 0; pos < size;) {
-        const char ch = text[pos];
-        if (ch == '\r') {
-            *write++ = '\t';
-            pos += (pos + 1 < size && text[pos + 1] == '\n') ? 2 : 1;
-        } else if (ch == '\n') {
-            *write++ = '\t';
-            ++pos;
-        } else if (ch == '\xE2' && (text.substr(pos, 3) == kLineSeparator ||
-                                    text.substr(pos, 3) == kParagraphSeparator)) {
-            *write++ = '\t';
-            pos += 3;
-        } else {
-            *write++ = ch;
+    std::size_t pos = 0;
+#if defined(__SSE2__) && defined(__x86_64__)
+    // A block reads two bytes behind and two ahead of its 16.
+    if (size >= kBlock + 4) {
+        while (pos < 2) {
+            pos = NormalizeStep(text, pos, write);
+        }
+        for (; pos + kBlock + 2 <= size; pos += kBlock) {
+            write = NormalizeBlock(text.data() + pos, write);
+        }
+        // The last block may have begun a line end whose other bytes lie beyond it.
+        while (pos < size && DroppedByte(text, pos)) {
             ++pos;
         }
+    }
+#endif
+    while (pos < size) {
+        pos = NormalizeStep(text, pos, write);
     }
     out.resize(static_cast<std::size_t>(write - out.data()));
     return out;
@@ -315,8 +502,10 @@ std::string EchoText(std::string_view factorText, const LoadingArray &loadings, 
     echo += kLineEnd;
     echo += kEchoHeading;
     echo += kLineEnd;
+    char buffer[kPlainTextRoom];
     for (std::int64_t i = 1; i <= last; ++i) {
-        echo += PlainText(loadings[static_cast<std::size_t>(i)]);
+        const char *const end = WritePlainText(loadings[static_cast<std::size_t>(i)], buffer);
+        echo.append(buffer, static_cast<std::size_t>(end - buffer));
         echo += kLineEnd;
     }
     return echo;

@@ -6,10 +6,16 @@
 
 #include <bit>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -287,6 +293,132 @@ INSTANTIATE_TEST_SUITE_P(Fields, RowFieldTest,
                                          RowFieldCase{"RowZero", "a\tb", 0, ""},
                                          RowFieldCase{"NegativeRow", "a\tb", -3, ""}),
                          CaseName<RowFieldCase>);
+
+// ---- Fast paths against the general ones, on generated inputs ----
+
+// Inputs per generated check: enough to meet every token next to every other many times.
+constexpr int kGeneratedCases = 100'000;
+
+// A text of 0..maxTokens tokens drawn from `tokens`.
+std::string RandomText(std::mt19937_64 &random, const std::vector<std::string_view> &tokens,
+                       int maxTokens) {
+    std::uniform_int_distribution<int> count(0, maxTokens);
+    std::uniform_int_distribution<std::size_t> pick(0, tokens.size() - 1);
+    std::string text;
+    for (int k = count(random); k > 0; --k) {
+        text += tokens[pick(random)];
+    }
+    return text;
+}
+
+// A numeral-like field that from_chars reads directly ("-0.482") is converted on a short path;
+// with a blank in front, the same field is read the general way, and the documented result
+// (blanks skipped) is the same value, bit for bit.
+TEST(TextToNumberGenerated, DirectReadingMatchesGeneralReading) {
+    const std::vector<std::string_view> tokens = {"0",
+                                                  "1",
+                                                  "5",
+                                                  "9",
+                                                  "00",
+                                                  ".",
+                                                  ",",
+                                                  "-",
+                                                  "+",
+                                                  "e",
+                                                  "E",
+                                                  "e-",
+                                                  "e+",
+                                                  "400",
+                                                  "30",
+                                                  "\xE2\x88\x92",
+                                                  " ",
+                                                  "x",
+                                                  "inf",
+                                                  "nan",
+                                                  "\t",
+                                                  "308",
+                                                  "324",
+                                                  "0000000000",
+                                                  "12345678901234567890"};
+    std::mt19937_64 random(8);
+    for (int k = 0; k < kGeneratedCases; ++k) {
+        const std::string text = RandomText(random, tokens, 8);
+        const double direct = calc::TextToNumber(text);
+        const double general = calc::TextToNumber(" " + text);
+        ASSERT_TRUE(SameDouble(direct, general))
+            << "\"" << text << "\" gave " << direct << ", the general reading " << general;
+    }
+}
+
+// The plain text agrees with the C library's "%.15g" (the tests run in the "C" locale) on
+// random bit patterns, on decimals of 1 to 17 digits at any scale and on typed loadings; only
+// a negative zero and a negative NaN differ on purpose.
+TEST(PlainTextGenerated, MatchesPrintfFifteenDigits) {
+    std::mt19937_64 random(15);
+    std::uniform_int_distribution<int> digits(1, 17);
+    std::uniform_int_distribution<int> scale(-30, 30);
+    std::uniform_int_distribution<int> thousandths(-1000, 1000);
+    const auto check = [](double value) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.15g", value);
+        const std::string plain = calc::PlainText(value);
+        if (value == 0) {
+            EXPECT_EQ(plain, "0");
+        } else if (std::isnan(value)) {
+            EXPECT_EQ(plain, "nan"); // the C library writes "-nan" for a negative NaN
+        } else {
+            ASSERT_EQ(plain, expected) << "for " << expected;
+        }
+    };
+    for (int k = 0; k < kGeneratedCases; ++k) {
+        check(std::bit_cast<double>(random()));
+        // A decimal of n significant digits, correctly rounded by strtod.
+        std::uint64_t limit = 1;
+        for (int n = digits(random); n > 0; --n) {
+            limit *= 10;
+        }
+        char decimal[64];
+        std::snprintf(decimal, sizeof decimal, "%llue%d",
+                      static_cast<unsigned long long>(random() % limit), scale(random));
+        check(std::strtod(decimal, nullptr));
+        check(thousandths(random) / 1000.0);
+    }
+}
+
+// NormalizeRows as a plain byte-by-byte walk, the way its contract reads.
+std::string NormalizeRowsByteByByte(std::string_view text) {
+    std::string out;
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (text[pos] == '\r') {
+            out += '\t';
+            pos += text.substr(pos, 2) == "\r\n" ? 2 : 1;
+        } else if (text[pos] == '\n') {
+            out += '\t';
+            ++pos;
+        } else if (text.substr(pos, 3) == "\xE2\x80\xA8" || text.substr(pos, 3) == "\xE2\x80\xA9") {
+            out += '\t';
+            pos += 3;
+        } else {
+            out += text[pos++];
+        }
+    }
+    return out;
+}
+
+// Texts dense with every line end, their parts and lookalikes, long enough to cross many
+// 16-byte blocks at every alignment and to end in the middle of a sequence.
+TEST(NormalizeRowsGenerated, MatchesByteByByteWalk) {
+    const std::vector<std::string_view> tokens = {
+        "\r",           "\n",       "\r\n", "\xE2\x80\xA8", "\xE2\x80\xA9",
+        "\xE2",         "\xE2\x80", "\x80", "\xA8",         "\xA9",
+        "\xE2\x88\x92", "-0.482",   "0.5",  "\t",           "1234567890123456789"};
+    std::mt19937_64 random(16);
+    for (int k = 0; k < kGeneratedCases; ++k) {
+        const std::string text = RandomText(random, tokens, 40);
+        ASSERT_EQ(calc::NormalizeRows(text), NormalizeRowsByteByByte(text))
+            << "case " << k << ", " << text.size() << " bytes";
+    }
+}
 
 // ---- Locale independence ----
 
