@@ -1,0 +1,85 @@
+#!/bin/sh
+# Writes the seed corpus of the calculation's fuzz target into tests/fuzz/corpus. Each seed is
+# one file in the target's layout: the byte length of the count text, the byte length of the
+# Factor 1 text (two bytes, little endian), then the three texts. The texts below are printf
+# formats, so \r, \n, \t and octal escapes (\000, \342\210\222 for U+2212) stand for bytes.
+# shellcheck disable=SC2059 # the texts are printf formats on purpose
+set -eu
+cd "$(dirname "$0")"
+out=corpus
+mkdir -p "$out"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+byte() {
+    printf "\\$(printf %03o "$1")"
+}
+
+seed() {
+    printf -- "$2" >"$tmp/count"
+    printf -- "$3" >"$tmp/f1"
+    printf -- "$4" >"$tmp/f2"
+    n=$(wc -c <"$tmp/count")
+    m=$(wc -c <"$tmp/f1")
+    { byte "$n"; byte $((m % 256)); byte $((m / 256)); cat "$tmp/count" "$tmp/f1" "$tmp/f2"; } \
+        >"$out/$1"
+}
+
+five1='.996\r\n.007\r\n.982\r\n.449\r\n-.004'
+five2='.981\r\n.015\r\n.963\r\n.524\r\n-.022'
+t1='-.089\n.004\n-.090\n.090\n.801\n.809\n.901\n.591\n.919\n.164\n.077\n-.177\n-.061'
+t2='.248\n.089\n-.011\n.121\n.324\n.214\n.243\n.291\n.198\n.757\n.651\n.703\n.619'
+
+# The worked examples, and their echoes calculated again.
+seed example-five 5 "$five1" "$five2"
+seed example-thirteen 13 "$t1" "$t2"
+seed example-five-echoed 5 "$five1\r\n\r\nData as read\r\n0.996\r\n0.007\r\n0.982\r\n0.449\r\n-0.004\r\n" "$five2"
+seed example-thirteen-more-rows 14 "$t1" "$t2"
+# The input checks.
+seed count-one 1 '.5\n.5' '.5\n.5'
+seed count-hundred 100 '.5\n.5' '.5\n.5'
+seed count-fraction 2.9 '.1\n.2\n.3' '.3\n.2\n.1'
+seed count-ninety-nine-point-nine 99.9 '.5' '.5'
+seed count-negative -0.5 '.5' '.5'
+seed count-words 'five' '.5' '.5'
+seed count-huge 1e400 '.5' '.5'
+seed count-empty '' '.5' '.5'
+seed factors-empty 2 '' ''
+seed factor2-empty 2 '.5\n.5' ''
+# Rows: line ends of every kind, Tabs, blank rows, bad rows.
+seed rows-cr 3 '.1\r.2\r.3' '.3\r.2\r.1'
+seed rows-lf-crlf-mix 4 '.1\n.2\r\n.3\r.4' '.4\r\n.3\n.2\r.1'
+seed rows-tab 4 '.1\t.2\n.3\t.4' '.4\t.3\t.2\t.1'
+seed rows-unicode-separators 3 '.1\342\200\250.2\342\200\251.3' '.3\n.2\n.1'
+seed rows-blank-line 3 '.1\n\n.3' '.3\n.2\n.1'
+seed rows-trailing-line-end 3 '.1\n.2\n' '.3\n.2\n.1\n'
+seed rows-cr-cr-lf 3 '.1\r\r\n.3' '.3\r\n\r.1'
+seed rows-only-line-ends 2 '\r\n\r\n' '\n\n'
+seed rows-only-blanks 2 '   ' '\302\240'
+seed rows-bad-both 2 '1.2\n.5' '-1.5\n.5'
+seed rows-short-factor1 5 '.1\n.2\n.3' '.1\n.2\n.3\n.4\n.5'
+seed rows-exact-one 2 '1\n-1' '-1\n1'
+seed rows-equal-columns 3 '.3\n.4\n.5' '.3\n.4\n.5'
+seed rows-negated-columns 3 '.3\n.4\n.5' '-.3\n-.4\n-.5'
+seed rows-orthogonal 2 '1\n0' '0\n1'
+seed rows-zero-factor1 3 '0\n0\n0' '.1\n.2\n.3'
+seed rows-zero-both 2 '0\n-0' '0\n0'
+seed rows-zero-and-bad 2 '0\n0' '2\n.5'
+seed rows-proportional 3 '.2\n.4\n.6' '.1\n.2\n.3'
+seed rows-tie 2 '.5\n.5' '.5\n.49'
+# Numbers: comma decimals, blanks, signs, exponents, words, huge and tiny magnitudes.
+seed numbers-comma 3 ',5\n0,25\n-,75' '.5\n.25\n-.75'
+seed numbers-blanks-signs 3 '  +.5  \n\302\240-.25\302\240\n\342\210\222.75' '.5\n-.25\n-.75'
+seed numbers-exponents 3 '5e-1\n2.5E-1\n-7.5e-1x' '50e-2\n.025e+1\n-.075E1'
+seed numbers-dangling-exponent 2 '.5e\n.5e+' '.5E-\n.5ee1'
+seed numbers-words 3 'nan\ninf\n-infinity' 'NaN\nabc\n.5'
+seed numbers-huge 2 '1e308\n1e999999999999999999' '-1e309\n.5'
+seed numbers-tiny 3 '1e-320\n5e-324\n1e-400' '1e-160\n1e-80\n.5'
+seed numbers-tiny-column 2 '1e-200\n2e-200' '.5\n.5'
+seed numbers-many-digits 2 '0.99999999999999999999999999\n.000000000000000000000000000000001' '1.0000000000000000000001\n.5'
+seed numbers-near-one 2 '.999999999999999\n.000000000000001' '.999999999999999\n0'
+# Bytes that are not text: invalid UTF-8, NUL, cut U+2212 and U+2028.
+seed bytes-invalid-utf8 2 '\377\376.5\n\300\200' '.5\n\355\240\200'
+seed bytes-nul 2 '.5\000.7\n\000' '\000\n.5'
+seed bytes-cut-sequences 2 '\342\210.5\n\342\200' '\342\n\302.5'
+seed bytes-nul-count '2\0005' '.5\n.5' '.5\n.5'
