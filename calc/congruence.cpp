@@ -383,6 +383,24 @@ char *NormalizeBlock(const char *in, char *write) {
 }
 #endif
 
+// Loadings far below any real one make the double products, their sums and the product of the
+// two sums underflow, and c comes out 0, or even above 1, with no word. c stays the same when a
+// column is multiplied by a positive number, so such a column is summed scaled by a power of
+// two (exact) that brings its largest loading to [0.5, 1). The power: 0 for every column whose
+// largest magnitude is 2^-200 or more, so ordinary data is summed exactly as read.
+int UnderflowShift(const LoadingArray &loadings, std::int64_t n) {
+    double largest = 0;
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(n); ++i) {
+        largest = std::max(largest, std::fabs(loadings[i]));
+    }
+    if (largest == 0 || !(largest < 0x1p-200)) {
+        return 0;
+    }
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    return -exponent;
+}
+
 } // namespace
 
 double TextToNumber(std::string_view text) {
@@ -559,9 +577,11 @@ CalcOutcome CalculateCongruence(std::string_view count, std::string_view factor1
     double sxy = 0;
     double sxx = 0;
     double syy = 0;
+    const int shift1 = UnderflowShift(loadings1, *n);
+    const int shift2 = UnderflowShift(loadings2, *n);
     for (std::size_t i = 1; i <= static_cast<std::size_t>(*n); ++i) {
-        const double x = loadings1[i];
-        const double y = loadings2[i];
+        const double x = shift1 == 0 ? loadings1[i] : std::ldexp(loadings1[i], shift1);
+        const double y = shift2 == 0 ? loadings2[i] : std::ldexp(loadings2[i], shift2);
         sxy += x * y;
         sxx += x * x;
         syy += y * y;

@@ -256,6 +256,47 @@ INSTANTIATE_TEST_SUITE_P(
                         " error"}),
     CaseName<CalculationCase>);
 
+// Loadings far below any real one: the plain double sums would underflow and show 0.0000 with
+// no word, or a coefficient above 1. Each column is summed scaled instead, so c is right.
+INSTANTIATE_TEST_SUITE_P(TinyLoadings, CalculationTest,
+                         testing::Values(CalculationCase{"EqualTinyColumns",
+                                                         "2",
+                                                         Lines({"1e-100", "1e-100"}),
+                                                         Lines({"1e-100", "1e-100"}),
+                                                         {},
+                                                         "+ 1.000"},
+                                         CalculationCase{"ProportionalTinyColumnsNotAboveOne",
+                                                         "2",
+                                                         Lines({"1e-81", "2e-81"}),
+                                                         Lines({"1e-81", "2e-81"}),
+                                                         {},
+                                                         "+ 1.000"},
+                                         CalculationCase{"TinyAgainstOrdinary",
+                                                         "2",
+                                                         Lines({"1e-160", "1e-160"}),
+                                                         Lines({".5", ".5"}),
+                                                         {},
+                                                         "+ 1.000"},
+                                         CalculationCase{"SubnormalAgainstOrdinary",
+                                                         "2",
+                                                         Lines({"4e-320", "0"}),
+                                                         Lines({".5", ".5"}),
+                                                         {},
+                                                         "+ .7071"},
+                                         CalculationCase{"TinyButOrthogonal",
+                                                         "2",
+                                                         Lines({"1e-200", "0"}),
+                                                         Lines({"0", "1e-200"}),
+                                                         {},
+                                                         "0.0000"},
+                                         CalculationCase{"ZeroColumnStillWarned",
+                                                         "2",
+                                                         Lines({"0", "0"}),
+                                                         Lines({"1e-300", "1e-300"}),
+                                                         {kZero1},
+                                                         "0.0000"}),
+                         CaseName<CalculationCase>);
+
 INSTANTIATE_TEST_SUITE_P(
     BadRowsAndWarnings, CalculationTest,
     testing::Values(

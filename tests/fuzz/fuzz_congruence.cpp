@@ -31,10 +31,6 @@ const std::string kRow2 = "Please check the accuracy of your Factor 2 data";
 const std::string kZero1 = "Please check Factor 1 data for accuracy";
 const std::string kZero2 = "Please check Factor 2 data for accuracy";
 
-// Nonzero loadings below this magnitude make Kavo's double products (and the product of the
-// two sums of squares) leave the normal range, where the double result is coarse by design and
-// no longer comparable with the long double model. 1e-75 squared twice is still 1e-300.
-constexpr long double kFaithfulMagnitude = 1e-75L;
 // Coefficients this close to a place where the display text changes are not compared: double
 // and long double may round to different sides there.
 constexpr long double kBoundaryMargin = 1e-9L;
@@ -215,7 +211,6 @@ calc::CalcOutcome Check(const Input &input, bool secondRound) {
     rows1.resize(x.size());
     rows2.resize(x.size());
     Messages expected;
-    bool faithful = true;
     for (std::size_t i = 0; i < x.size(); ++i) {
         x[i] = calc::TextToNumber(rows1[i]);
         y[i] = calc::TextToNumber(rows2[i]);
@@ -225,17 +220,13 @@ calc::CalcOutcome Check(const Input &input, bool secondRound) {
         if (IsBad(rows2[i], y[i])) {
             expected.push_back(kRow2);
         }
-        for (const double v : {x[i], y[i]}) {
-            faithful = faithful &&
-                       (v == 0 || std::fabs(static_cast<long double>(v)) >= kFaithfulMagnitude);
-        }
     }
     const bool rowMessage = !expected.empty();
 
-    // The sums of squares are 0 exactly when every double square is 0 (a sum of non-negative
-    // doubles); this holds for tiny loadings too, whose squares underflow.
+    // A sum of squares is 0 exactly when every loading of its column is 0, however tiny the
+    // others are: tiny columns are summed scaled, so their squares do not underflow.
     const auto allSquaresZero = [](const std::vector<double> &values) {
-        return std::all_of(values.begin(), values.end(), [](double v) { return v * v == 0; });
+        return std::all_of(values.begin(), values.end(), [](double v) { return v == 0; });
     };
     if (allSquaresZero(x)) {
         expected.push_back(kZero1);
@@ -262,7 +253,7 @@ calc::CalcOutcome Check(const Input &input, bool secondRound) {
     if ((outcome.OutFldText == " error") != rowMessage) {
         Fail("the display is \" error\" exactly when a row was bad", input, outcome);
     }
-    if (!rowMessage && faithful) {
+    if (!rowMessage) {
         long double sxy = 0;
         long double sxx = 0;
         long double syy = 0;
