@@ -271,8 +271,7 @@ char *WritePlainText(double value, char *first) {
         return first + 1;
     }
     if (std::isnan(value)) {
-        std::memcpy(first, "nan", 3);
-        return first + 3;
+        return std::copy_n("nan", 3, first);
     }
     char *const last = first + kPlainTextRoom;
     // The shortest form costs a fraction of the 15-digit one and, for typical loadings such

@@ -9,22 +9,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
-namespace {
-
-// Each window class shares its name with its accessor function.
-using AboutWindow = class ui::AboutWnd;
-using MainWindow = class ui::ControlWnd;
-
-// The open windows of class W, hidden ones included.
-template <class W> QList<W *> Windows() {
-    QList<W *> found;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = dynamic_cast<W *>(widget); window && !window->IsClosed())
-            found << window;
-    return found;
-}
-
-} // namespace
+using namespace kavotest;
 
 class AboutTimerTest : public QObject {
     Q_OBJECT

@@ -19,17 +19,7 @@
 
 namespace {
 
-// Each window class shares its name with its accessor function.
-using MainWindow = class ui::ControlWnd;
-using DescriptionWindow = class ui::DescriptionWnd;
-
-template <class W> QList<W *> Windows() {
-    QList<W *> found;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = dynamic_cast<W *>(widget); window && !window->IsClosed())
-            found << window;
-    return found;
-}
+using namespace kavotest;
 
 QByteArray HelpFile() {
     QFile file(QStringLiteral(":/help.txt"));

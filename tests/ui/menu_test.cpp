@@ -22,19 +22,9 @@
 
 namespace {
 
-// Each window class shares its name with its accessor function.
-using AboutWindow = class ui::AboutWnd;
-using MainWindow = class ui::ControlWnd;
-using DescriptionWindow = class ui::DescriptionWnd;
-using Kind = tk::MenuItem::Kind;
+using namespace kavotest;
 
-template <class W> QList<W *> Windows() {
-    QList<W *> found;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = dynamic_cast<W *>(widget); window && !window->IsClosed())
-            found << window;
-    return found;
-}
+using Kind = tk::MenuItem::Kind;
 
 QAction *Item(const tk::Window &window, const QString &name) {
     return window.menuWidget() ? window.menuWidget()->findChild<QAction *>(name) : nullptr;
@@ -55,17 +45,6 @@ QStringList Entries(const QMenu &menu) {
                            action->shortcut().toString(QKeySequence::PortableText);
     }
     return entries;
-}
-
-// Runs the application's event loop with start() posted into it; returns the loop's exit
-// status, or 99 when nothing ended it within 5 seconds.
-template <class F> int RunEventLoop(F start) {
-    QTimer::singleShot(0, qApp, start);
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    guard.start(5000);
-    return QCoreApplication::exec();
 }
 
 QString HelpText() {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "app/kavo.h"
+#include "ui/aboutwnd.h"
+#include "ui/controlwnd.h"
+#include "ui/descriptionwnd.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -12,6 +15,31 @@
 #include <QTimer>
 
 namespace kavotest {
+
+// Each window class shares its name with its accessor function.
+using AboutWindow = class ui::AboutWnd;
+using MainWindow = class ui::ControlWnd;
+using DescriptionWindow = class ui::DescriptionWnd;
+
+// The open windows of class W, hidden ones included; a closed one is on its way out.
+template <class W> QList<W *> Windows() {
+    QList<W *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = dynamic_cast<W *>(widget); window && !window->IsClosed())
+            found << window;
+    return found;
+}
+
+// Runs the application's event loop, as the program does after start-up, with start() posted
+// into it; returns the loop's exit status, or 99 when nothing ended it within 5 seconds.
+template <class F> int RunEventLoop(F start) {
+    QTimer::singleShot(0, qApp, start);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(5000);
+    return QCoreApplication::exec();
+}
 
 // Reads each modal message box that opens, in order, and dismisses it with its OK button the
 // way a user would. A box that nobody expected fails the test instead of hanging it.
