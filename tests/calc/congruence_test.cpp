@@ -1,6 +1,7 @@
 // Tests of Kavo's whole calculation: input checks, row checks, warnings and their order, the
 // displayed coefficient and the "Data as read" echoes.
 #include "calc/congruence.h"
+#include "tests/calc/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,7 @@
 
 namespace {
 
-using Messages = std::vector<std::string>;
-
-const std::string kRange = "Variables must range from 2-99";
-const std::string kNoData1 = "No data  for Factor 1";
-const std::string kNoData2 = "No data  for Factor 2";
-const std::string kRow1 = "Please check the accuracy of your Factor 1 data";
-const std::string kRow2 = "Please check the accuracy of your Factor 2 data";
-const std::string kZero1 = "Please check Factor 1 data for accuracy";
-const std::string kZero2 = "Please check Factor 2 data for accuracy";
+using namespace kavotest;
 
 std::string Join(const std::vector<std::string> &rows, const std::string &separator) {
     std::string text;

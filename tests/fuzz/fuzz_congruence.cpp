@@ -7,6 +7,7 @@
 // text (little endian); the count text, the Factor 1 text and, as the rest, the Factor 2 text
 // follow. Lengths that run past the end are cut to what is there, so every input is valid.
 #include "calc/congruence.h"
+#include "tests/calc/messages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,15 +22,7 @@
 
 namespace {
 
-using Messages = std::vector<std::string>;
-
-const std::string kRange = "Variables must range from 2-99";
-const std::string kNoData1 = "No data  for Factor 1";
-const std::string kNoData2 = "No data  for Factor 2";
-const std::string kRow1 = "Please check the accuracy of your Factor 1 data";
-const std::string kRow2 = "Please check the accuracy of your Factor 2 data";
-const std::string kZero1 = "Please check Factor 1 data for accuracy";
-const std::string kZero2 = "Please check Factor 2 data for accuracy";
+using namespace kavotest;
 
 // Coefficients this close to a place where the display text changes are not compared: double
 // and long double may round to different sides there.
