@@ -103,6 +103,53 @@ private:
     bool exhausted_ = false;
 };
 
+// Walks the fields of a factor text as it was entered, the way FieldCursor walks them after
+// NormalizeRows: a Tab and every line end (CR LF, CR, LF, U+2028, U+2029) close a field. Only
+// the first N fields are ever read, so a calculation looks at as much of a paste as it uses,
+// however long the paste is.
+class EnteredFieldCursor {
+public:
+    explicit EnteredFieldCursor(std::string_view text) : rest_(text) {}
+
+    // The next field; empty once the last field has been handed out.
+    std::string_view Next() {
+        if (exhausted_) {
+            return {};
+        }
+        for (std::size_t pos = 0; pos < rest_.size(); ++pos) {
+            const std::size_t end = SeparatorEnd(pos);
+            if (end != pos) {
+                const std::string_view field = rest_.substr(0, pos);
+                rest_.remove_prefix(end);
+                return field;
+            }
+        }
+        exhausted_ = true;
+        return rest_;
+    }
+
+private:
+    // Where the separator at pos ends, or pos when none starts there.
+    std::size_t SeparatorEnd(std::size_t pos) const {
+        switch (rest_[pos]) {
+        case '\t':
+        case '\n':
+            return pos + 1;
+        case '\r':
+            return pos + (rest_.substr(pos, 2) == kLineEnd ? 2 : 1);
+        case '\xE2': {
+            const std::string_view three = rest_.substr(pos, 3);
+            return three == kLineSeparator || three == kParagraphSeparator ? pos + 3 : pos;
+        }
+        default:
+            return pos;
+        }
+    }
+
+    std::string_view rest_;
+    bool exhausted_ = false;
+};
+
 // The count text as a 64-bit integer, truncated toward zero; nothing when the converted value
 // lies outside the integer's range.
 std::optional<std::int64_t> CountFromText(std::string_view count) {
@@ -547,13 +594,13 @@ CalcOutcome CalculateCongruence(std::string_view count, std::string_view factor1
         return stop(kNoData2);
     }
 
-    const std::string rows1 = NormalizeRows(factor1);
-    const std::string rows2 = NormalizeRows(factor2);
     LoadingArray loadings1{};
     LoadingArray loadings2{};
     std::string rowError;
-    FieldCursor cursor1(rows1);
-    FieldCursor cursor2(rows2);
+    // Field i of each text is RowField(NormalizeRows(text), i), read without normalising what
+    // lies beyond row N.
+    EnteredFieldCursor cursor1(factor1);
+    EnteredFieldCursor cursor2(factor2);
     for (std::int64_t i = 1; i <= *n; ++i) {
         const std::string_view f1 = cursor1.Next();
         const std::string_view f2 = cursor2.Next();

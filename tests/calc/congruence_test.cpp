@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -517,6 +518,35 @@ TEST(LargeInputTest, MillionLinesReadOnlyUpToN) {
     ASSERT_TRUE(outcome.InputFld1Text.starts_with(factor1));
     EXPECT_EQ(outcome.InputFld1Text.size(),
               factor1.size() + 18 + std::size_t{50} * 5 + std::size_t{49} * 6);
+}
+
+// A calculation reads only the rows it needs, straight from the text entered; what it reads
+// must be exactly the fields of RowField(NormalizeRows(text), i). Random texts dense with every
+// separator, partial U+2028 sequences and numbers, checked through the echoed values.
+TEST(RowReadingTest, CalculationReadsTheFieldsOfTheNormalisedText) {
+    const std::vector<std::string> pieces = {
+        ".5",           "-.25",     "1",    "0,75",     "",     " ",
+        "\t",           "\r",       "\n",   "\r\n",     "\n\r", "\xE2\x80\xA8",
+        "\xE2\x80\xA9", "\xE2\x80", "\xE2", "\x80\xA8", "x",    "2e-1"};
+    std::mt19937 random(2026);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int length = static_cast<int>(random() % 24);
+        for (int k = 0; k < length; ++k) {
+            text += pieces[random() % pieces.size()];
+        }
+        const std::int64_t n = 2 + static_cast<std::int64_t>(random() % 12);
+        const calc::CalcOutcome outcome =
+            calc::CalculateCongruence(std::to_string(n), text.empty() ? "x" : text, ".5");
+        const std::string entered = text.empty() ? "x" : text;
+        const std::string normalized = calc::NormalizeRows(entered);
+        std::string expected = entered + "\r\n\r\nData as read\r\n";
+        for (std::int64_t i = 1; i <= n; ++i) {
+            expected += calc::PlainText(calc::TextToNumber(calc::RowField(normalized, i)));
+            expected += "\r\n";
+        }
+        ASSERT_EQ(outcome.InputFld1Text, expected) << "round " << round;
+    }
 }
 
 } // namespace
