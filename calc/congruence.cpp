@@ -3,6 +3,7 @@
 #include "calc/congruence.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -310,6 +311,49 @@ bool ShortestIsFifteenDigitText(std::string_view shortest) {
     return exponent >= -4 && exponent <= 14 && significant <= 15;
 }
 
+// Loadings are short decimals (.482, -.07). A value that is the double nearest to k / 10^d, for
+// an integer k below 10^7, has that decimal as its plain text: the decimal reads back as the
+// value, and %.15g rounds the value to it, since the value lies within half an ulp of it, far
+// inside half a unit of the 15th digit. The smallest such d leaves no trailing zero. Writing k
+// with its point costs a fraction of a general conversion. Returns nullptr for other values.
+char *WriteShortDecimal(double value, char *first) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 1e7)) { // %.15g writes these in fixed notation
+        return nullptr;
+    }
+    constexpr std::array<double, 8> kPowers = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    for (std::size_t d = 0; d < kPowers.size(); ++d) {
+        const double scaled = std::nearbyint(magnitude * kPowers[d]);
+        if (scaled >= 1e7) {
+            return nullptr;
+        }
+        if (scaled / kPowers[d] != magnitude) {
+            continue;
+        }
+        char digits[8];
+        const auto end =
+            std::to_chars(digits, digits + sizeof digits, static_cast<std::int32_t>(scaled));
+        const std::size_t count = static_cast<std::size_t>(end.ptr - digits);
+        char *write = first;
+        if (value < 0) {
+            *write++ = '-';
+        }
+        if (count <= d) { // below 1: "0." and the zeros before the first digit
+            *write++ = '0';
+            *write++ = '.';
+            write = std::fill_n(write, d - count, '0');
+            return std::copy_n(digits, count, write);
+        }
+        write = std::copy_n(digits, count - d, write);
+        if (d > 0) {
+            *write++ = '.';
+            write = std::copy_n(digits + (count - d), d, write);
+        }
+        return write;
+    }
+    return nullptr;
+}
+
 // Writes the plain text of value at first (kPlainTextRoom bytes) and returns its end.
 char *WritePlainText(double value, char *first) {
     if (value == 0) {
@@ -318,6 +362,9 @@ char *WritePlainText(double value, char *first) {
     }
     if (std::isnan(value)) {
         return std::copy_n("nan", 3, first);
+    }
+    if (char *const end = WriteShortDecimal(value, first)) {
+        return end;
     }
     char *const last = first + kPlainTextRoom;
     // The shortest form costs a fraction of the 15-digit one and, for typical loadings such

@@ -382,6 +382,11 @@ TEST(PlainTextGenerated, MatchesPrintfFifteenDigits) {
                       static_cast<unsigned long long>(random() % limit), scale(random));
         check(std::strtod(decimal, nullptr));
         check(thousandths(random) / 1000.0);
+        // Short decimals and their neighbours one ulp away, which must not pass for them.
+        const double loading = thousandths(random) / 1000.0;
+        check(std::nextafter(loading, 2.0));
+        check(std::nextafter(loading, -2.0));
+        check(static_cast<double>(random() % 10'000'000) / 1e7 * 1e3);
     }
 }
 
