@@ -333,7 +333,7 @@ char *WriteShortDecimal(double value, char *first) {
         char digits[8];
         const auto end =
             std::to_chars(digits, digits + sizeof digits, static_cast<std::int32_t>(scaled));
-        const std::size_t count = static_cast<std::size_t>(end.ptr - digits);
+        const auto count = static_cast<std::size_t>(end.ptr - digits);
         char *write = first;
         if (value < 0) {
             *write++ = '-';
