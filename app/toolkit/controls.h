@@ -55,10 +55,8 @@ protected:
 
 private:
     int Room() const; // characters that may still be inserted over the selection
-    void TrimToLimit();
 
     int mLimit = 0;
-    bool mUndoAvailable = false;
     // The last Text(), kept until the document next changes: a calculation reads each column
     // and then writes it back with the echo added, and both steps need the whole text.
     mutable QString mText;
