@@ -60,10 +60,7 @@ int main(int argc, char **argv) {
 
     probe::FirstPaint firstPaint([&](QWidget &window) { return &window == &first; },
                                  [&](std::int64_t paint, std::int64_t frame) {
-                                     figures.paintMs = probe::Ms(paint - launch);
-                                     figures.frameMs = probe::Ms(frame - launch);
-                                     figures.hwmKb = probe::StatusKb("VmHWM");
-                                     figures.rssKb = probe::StatusKb("VmRSS");
+                                     figures.FirstFrame(launch, paint, frame);
                                      QTimer::singleShot(probe::kSettleMs, [&] {
                                          handOverBegun = probe::NowNs();
                                          first.hide();

@@ -124,6 +124,14 @@ struct Figures {
     double handFrameMs = 0;  // hand-over begun to the end of that frame
     long hwmAfterHandKb = 0; // peak resident memory after the second window's first frame
 
+    // Notes the first window's first paint event and frame, and the memory taken by then.
+    void FirstFrame(std::int64_t launch, std::int64_t paint, std::int64_t frame) {
+        paintMs = Ms(paint - launch);
+        frameMs = Ms(frame - launch);
+        hwmKb = StatusKb("VmHWM");
+        rssKb = StatusKb("VmRSS");
+    }
+
     void Print() const {
         std::printf("{\"main_ms\": %.3f, \"app_ms\": %.3f, \"made_ms\": %.3f, \"paint_ms\": %.3f, "
                     "\"frame_ms\": %.3f, "

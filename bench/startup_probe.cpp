@@ -30,10 +30,7 @@ int main(int argc, char **argv) {
 
     probe::FirstPaint splashPaint([](QWidget &window) { return &window == ui::AboutWnd(); },
                                   [&](std::int64_t paint, std::int64_t frame) {
-                                      figures.paintMs = probe::Ms(paint - launch);
-                                      figures.frameMs = probe::Ms(frame - launch);
-                                      figures.hwmKb = probe::StatusKb("VmHWM");
-                                      figures.rssKb = probe::StatusKb("VmRSS");
+                                      figures.FirstFrame(launch, paint, frame);
                                       QTimer::singleShot(probe::kSettleMs, [&] {
                                           // The splash's timer handler: hide the splash, make and
                                           // show the main window.

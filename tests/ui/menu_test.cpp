@@ -90,6 +90,11 @@ private:
         return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
     }
 
+    // The window a row of the table works in: the Description window or the main window.
+    tk::Window *WindowUnderTest(bool description) {
+        return description ? static_cast<tk::Window *>(Description()) : mMain.data();
+    }
+
     DescriptionWindow *Description() {
         DescriptionWindow *window = ui::DescriptionWnd();
         return Activate(window) ? window : nullptr;
@@ -217,7 +222,7 @@ private slots:
 
     void renderedBar() {
         QFETCH(bool, description);
-        tk::Window *window = description ? static_cast<tk::Window *>(Description()) : mMain.data();
+        tk::Window *window = WindowUnderTest(description);
         QVERIFY(window && Activate(window));
         auto *bar = qobject_cast<QMenuBar *>(window->menuWidget());
         QVERIFY(bar && bar->isVisible());
@@ -455,7 +460,7 @@ private slots:
         QFETCH(QString, clipboard);
         QFETCH(QString, item);
         QFETCH(bool, enabled);
-        tk::Window *window = description ? static_cast<tk::Window *>(Description()) : mMain.data();
+        tk::Window *window = WindowUnderTest(description);
         QVERIFY(window && Activate(window));
         if (!field.isEmpty()) {
             auto *area = window->centralWidget()->findChild<tk::TextArea *>(field);
@@ -497,7 +502,7 @@ private slots:
 
     void aboutKavoShowsTheAboutWindow() {
         QFETCH(bool, description);
-        tk::Window *window = description ? static_cast<tk::Window *>(Description()) : mMain.data();
+        tk::Window *window = WindowUnderTest(description);
         QVERIFY(window && Activate(window));
         QVERIFY(!mAbout->isVisible());
         QVERIFY(Choose(*window, QStringLiteral("AboutMenuItem")));
@@ -614,7 +619,7 @@ private slots:
     void quitting() {
         QFETCH(bool, description);
         QFETCH(bool, byKeys);
-        tk::Window *window = description ? static_cast<tk::Window *>(Description()) : mMain.data();
+        tk::Window *window = WindowUnderTest(description);
         QVERIFY(window && Activate(window));
         QAction *quit = Item(*window, QStringLiteral("FileQuit"));
         QVERIFY(quit);
