@@ -132,19 +132,7 @@ public:
 private:
     // Where the separator at pos ends, or pos when none starts there.
     std::size_t SeparatorEnd(std::size_t pos) const {
-        switch (rest_[pos]) {
-        case '\t':
-        case '\n':
-            return pos + 1;
-        case '\r':
-            return pos + (rest_.substr(pos, 2) == kLineEnd ? 2 : 1);
-        case '\xE2': {
-            const std::string_view three = rest_.substr(pos, 3);
-            return three == kLineSeparator || three == kParagraphSeparator ? pos + 3 : pos;
-        }
-        default:
-            return pos;
-        }
+        return pos + (rest_[pos] == '\t' ? 1 : LineEndLength(rest_, pos));
     }
 
     std::string_view rest_;
@@ -518,6 +506,24 @@ double TextToNumber(std::string_view text) {
         }
     }
     return ReadAnyNumeral(text);
+}
+
+std::size_t LineEndLength(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) {
+        return 0;
+    }
+    switch (text[pos]) {
+    case '\n':
+        return 1;
+    case '\r':
+        return text.substr(pos, 2) == kLineEnd ? 2 : 1;
+    case '\xE2': {
+        const std::string_view three = text.substr(pos, 3);
+        return three == kLineSeparator || three == kParagraphSeparator ? 3 : 0;
+    }
+    default:
+        return 0;
+    }
 }
 
 std::string PlainText(double value) {

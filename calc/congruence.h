@@ -35,6 +35,11 @@ struct CalcOutcome {
 CalcOutcome CalculateCongruence(std::string_view count, std::string_view factor1,
                                 std::string_view factor2);
 
+// Length in bytes of the line end that starts at pos: 2 for CR LF, 1 for a lone CR or LF, 3 for
+// U+2028 and U+2029 (UTF-8), and 0 when no line end starts there (or pos is past the end). The
+// one definition of a line end, for the calculator's rows and every other reader of lines.
+std::size_t LineEndLength(std::string_view text, std::size_t pos);
+
 // Returns the text with every line end replaced by one Tab. Line ends are CR LF, a lone LF, a
 // lone CR, U+2028 and U+2029; every other byte is copied unchanged. Tabs already present stay,
 // so a typed Tab separates rows exactly like a line end.
