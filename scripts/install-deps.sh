@@ -11,9 +11,11 @@ run_as_root() {
 BUILD="g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins libgl-dev libvulkan-dev
   fonts-dejavu-core fonts-liberation2"
 # What the tests need on top: test frameworks, a real X server with a window manager,
-# key, mouse and clipboard drivers, checkers, fuzzing, and packaging tools.
+# key, mouse and clipboard drivers, a D-Bus session with the accessibility bus and its Python
+# client (the end-to-end suite finds controls by name), checkers, fuzzing, and packaging tools.
 TEST="python3 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xdotool xclip wmctrl
-  x11-utils imagemagick clang libclang-rt-14-dev clang-tidy clang-format cppcheck
+  x11-utils imagemagick dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+  clang libclang-rt-14-dev clang-tidy clang-format cppcheck
   appstream desktop-file-utils dpkg-dev file poppler-utils"
 
 case "${1:-build}" in

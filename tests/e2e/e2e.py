@@ -1,13 +1,25 @@
 #!/usr/bin/env python3
 """Kavo driven as a user drives it, on a real X server.
 
-Starts its own Xvfb with openbox as the window manager, runs the built Kavo on it, drives it with
-real X key and mouse events (xdotool) and the real clipboard (xclip), and reads every result the
-way a user would: click into the field, select all, copy, look at the clipboard. A screenshot of
-each step goes to the --out folder. Every wait is bounded, the whole run stops by itself, and
-every process the suite starts is ended when it finishes, fails or is interrupted.
+Starts its own Xvfb with openbox as the window manager and its own D-Bus session with the
+accessibility bus, runs the built Kavo there, finds each control by its accessible name in
+Kavo's accessibility tree (AT-SPI, as a screen reader finds it), drives it with real X key and
+mouse events (xdotool) and the real clipboard (xclip), and reads every result the way a user
+would: click into the field, select all, copy, look at the clipboard. A screenshot of each step
+goes to the --out folder. Every wait is bounded and waits on something happening, the whole run
+stops by itself, and every process the suite starts is ended when it finishes, fails or is
+interrupted.
 
-Python 3.11, standard library only.
+A scenario is a method of Suite taking a Kavo run k. The helpers it builds on:
+  k.ready()                        the splash gone by itself, the main window alone and active
+  k.control(name, window="Kavo")   a Box (screen x, y, w, h) of the control with that accessible
+                                   name in the shown window of that name, menu bar left out
+  k.click(name), k.type_rows(name, rows), k.paste_into(name, text), k.read_field(name)
+  k.choose(window, menu, item)     a menu command chosen with the mouse, by the items' names
+  k.calculate(after), k.windows(), k.wait_windows(what, predicate, timeout), k.exit_status(s)
+
+Python 3.11, its standard library, and Debian's python3-gi with gir1.2-atspi-2.0 (so the
+system's own interpreter).
 """
 
 import argparse
@@ -25,19 +37,6 @@ import tempfile
 import time
 import traceback
 
-# Content-area geometry of Kavo's windows, in pixels from the content's top-left corner.
-MAIN_CONTENT = (500, 480)
-SPLASH_SIZE = (300, 200)
-NVARIABLES = (237, 146, 44, 20)
-INPUTFLD1 = (34, 212, 115, 225)
-INPUTFLD2 = (180, 212, 115, 225)
-OUTFLD = (373, 258, 75, 22)
-CALCULATEBTN = (373, 353, 80, 30)
-CLEARBTN = (373, 407, 80, 30)
-CANVAS1 = (377, 212, 64, 41)
-# A spot of the splash outside its labels and its picture.
-SPLASH_EMPTY_SPOT = (50, 110)
-
 SPLASH_PERIOD = 4.0  # seconds the splash stays when nobody touches it
 
 FIVE_F1 = [".996", ".007", ".982", ".449", "-.004"]
@@ -50,6 +49,15 @@ THIRTEEN_F2 = [
     ".248", ".089", "-.011", ".121", ".324", ".214", ".243",
     ".291", ".198", ".757", ".651", ".703", ".619",
 ]
+FACTOR1_MESSAGE = "Please check the accuracy of your Factor 1 data"
+FACTOR2_MESSAGE = "Please check the accuracy of your Factor 2 data"
+
+# Names of the main window's controls, as a screen reader announces them.
+COUNT = "Number of variables"
+FACTOR1 = "Factor 1 loadings"
+FACTOR2 = "Factor 2 loadings"
+RESULT = "Congruence coefficient"
+HELP = "Help"
 
 
 class Failure(Exception):
@@ -126,27 +134,160 @@ def wait_for(what, probe, timeout, interval=0.05):
         time.sleep(interval)
 
 
+class Box(collections.namedtuple("Box", "x y w h")):
+    """A rectangle on the screen, in pixels from the screen's top-left corner."""
+
+    def contains(self, px, py):
+        return self.x <= px < self.x + self.w and self.y <= py < self.y + self.h
+
+    def inside(self, other):
+        return (other.x <= self.x and other.y <= self.y and self.x + self.w <= other.x + other.w
+                and self.y + self.h <= other.y + other.h)
+
+    def centre(self):
+        return self.x + self.w // 2, self.y + self.h // 2
+
+    def __repr__(self):
+        return f"{self.w}x{self.h}+{self.x}+{self.y}"
+
+
 class Window:
     """A snapshot of one X window: id, absolute position of its client area, size, flags."""
 
     def __init__(self, wid, x, y, w, h, viewable, override):
         self.id, self.x, self.y, self.w, self.h = wid, x, y, w, h
         self.viewable, self.override = viewable, override
+        self.box = Box(x, y, w, h)
 
     def contains(self, px, py):
-        return self.x <= px < self.x + self.w and self.y <= py < self.y + self.h
+        return self.box.contains(px, py)
 
     def __repr__(self):
-        return f"0x{self.id:x} {self.w}x{self.h}+{self.x}+{self.y}"
+        return f"0x{self.id:x} {self.box!r}"
+
+
+class Accessibility:
+    """Kavo's accessibility tree as an assistive tool reads it: AT-SPI over the accessibility bus
+    of the suite's own D-Bus session. Every call answers None (or nothing) where the tree changed
+    under it, a window closing mid-way; callers poll."""
+
+    def __init__(self, env):
+        # libatspi finds the accessibility bus through the session bus of its environment.
+        for name in ("DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR"):
+            os.environ[name] = env[name]
+        try:
+            import gi
+            gi.require_version("Atspi", "2.0")
+            from gi.repository import Atspi, GLib
+        except (ImportError, ValueError) as e:
+            raise Failure(f"no AT-SPI for this Python ({e}): the suite needs the system's "
+                          f"python3 with python3-gi and gir1.2-atspi-2.0")
+        self.atspi, self.error = Atspi, GLib.Error
+        self.role = Atspi.Role
+        # Asking once starts the accessibility bus and its registry, before any Kavo starts.
+        wait_for("the accessibility bus", lambda: self.atspi.get_desktop(0) is not None, 10)
+
+    def _call(self, f, *args):
+        try:
+            return f(*args)
+        except self.error:
+            return None
+
+    def application(self, pid):
+        desktop = self._call(self.atspi.get_desktop, 0)
+        for i in range(self._call(desktop.get_child_count) or 0):
+            app = self._call(desktop.get_child_at_index, i)
+            if app is not None and self._call(app.get_process_id) == pid:
+                return app
+        return None
+
+    def children(self, node):
+        found = []
+        for i in range(self._call(node.get_child_count) or 0):
+            child = self._call(node.get_child_at_index, i)
+            if child is not None:
+                found.append(child)
+        return found
+
+    def name(self, node):
+        return self._call(node.get_name)
+
+    def role_of(self, node):
+        return self._call(node.get_role)
+
+    def showing(self, node):
+        states = self._call(node.get_state_set)
+        return states is not None and states.contains(self.atspi.StateType.SHOWING)
+
+    def focused(self, node):
+        states = self._call(node.get_state_set)
+        return states is not None and states.contains(self.atspi.StateType.FOCUSED)
+
+    def box(self, node):
+        """Where the object is on the screen; None while it is not shown."""
+        e = self._call(node.get_extents, self.atspi.CoordType.SCREEN)
+        if e is None or e.width <= 0 or e.height <= 0 or not self.showing(node):
+            return None
+        return Box(e.x, e.y, e.width, e.height)
+
+    def text(self, node):
+        return self._call(self.atspi.Text.get_text, node, 0, -1)
+
+    def windows(self, pid, roles):
+        """The shown top-level windows of process pid whose role is among roles."""
+        app = self.application(pid)
+        if app is None:
+            return []
+        return [w for w in self.children(app) if self.role_of(w) in roles and self.showing(w)]
+
+    def find(self, root, name, roles=None, menus=False):
+        """Every object below root named name (of one of roles, when given), in tree order.
+        The menu bar and its menus are left out unless menus is true."""
+        found = []
+        for child in self.children(root):
+            role = self.role_of(child)
+            if role == self.role.MENU_BAR and not menus:
+                continue
+            if self.name(child) == name and (roles is None or role in roles):
+                found.append(child)
+            found.extend(self.find(child, name, roles, menus))
+        return found
 
 
 class Desktop:
-    """Xvfb with openbox, and the X tools that look at it and drive it."""
+    """Xvfb with openbox and a D-Bus session with the accessibility bus; the X tools that look
+    at the screen and drive it, and the accessibility tree that names what is on it."""
 
     def __init__(self, procs, tmp, out):
         self.procs, self.tmp, self.out = procs, tmp, out
         self.env = None
+        self.a11y = None
         self.shots = 0
+
+    def _report_line(self, argv, env, log, what):
+        """Starts a server that writes one line about itself (its display, its address) to the
+        file descriptor named by the "{fd}" of argv; returns that line."""
+        read_end, write_end = os.pipe()
+        try:
+            self.procs.start([a.replace("{fd}", str(write_end)) for a in argv], env=env,
+                             log=os.path.join(self.out, log), pass_fds=(write_end,))
+            os.close(write_end)
+            write_end = None
+            line = b""
+            deadline = time.monotonic() + 20
+            while not line.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                    raise Failure(f"{argv[0]} did not report its {what} within 20 s")
+                chunk = os.read(read_end, 256)
+                if not chunk:
+                    raise Failure(f"{argv[0]} ended before reporting its {what}")
+                line += chunk
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+        return line.decode().strip()
 
     def start(self):
         auth = os.path.join(self.tmp, "Xauthority")
@@ -155,29 +296,9 @@ class Desktop:
         # which is known only once the server has chosen it.
         base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "XAUTHORITY")}
         self._run(["xauth", "-f", auth, "add", ":0", ".", cookie], env=base)
-        read_end, write_end = os.pipe()
-        try:
-            self.procs.start(
-                ["Xvfb", "-displayfd", str(write_end), "-auth", auth, "-screen", "0",
-                 "1280x1024x24", "-dpi", "96", "-nolisten", "tcp", "-noreset"],
-                env=base, log=os.path.join(self.out, "xvfb.log"), pass_fds=(write_end,))
-            os.close(write_end)
-            write_end = None
-            number = b""
-            deadline = time.monotonic() + 20
-            while not number.endswith(b"\n"):
-                left = deadline - time.monotonic()
-                if left <= 0 or not select.select([read_end], [], [], left)[0]:
-                    raise Failure("Xvfb did not report its display within 20 s")
-                chunk = os.read(read_end, 16)
-                if not chunk:
-                    raise Failure("Xvfb ended before reporting its display")
-                number += chunk
-        finally:
-            os.close(read_end)
-            if write_end is not None:
-                os.close(write_end)
-        display = ":" + number.decode().strip()
+        display = ":" + self._report_line(
+            ["Xvfb", "-displayfd", "{fd}", "-auth", auth, "-screen", "0", "1280x1024x24",
+             "-dpi", "96", "-nolisten", "tcp", "-noreset"], base, "xvfb.log", "display")
         self._run(["xauth", "-f", auth, "add", display, ".", cookie], env=base)
 
         home = os.path.join(self.tmp, "home")
@@ -187,14 +308,20 @@ class Desktop:
         env = dict(base, DISPLAY=display, XAUTHORITY=auth, HOME=home,
                    XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_CACHE_HOME=os.path.join(home, ".cache"),
-                   XDG_RUNTIME_DIR=runtime, LC_ALL="C.UTF-8", QT_QPA_PLATFORM="xcb",
-                   NO_AT_BRIDGE="1")
+                   XDG_RUNTIME_DIR=runtime, LC_ALL="C.UTF-8", QT_QPA_PLATFORM="xcb")
         # Nothing of the caller's session may change how Kavo looks or where it draws.
         for name in ("WAYLAND_DISPLAY", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS",
+                     "AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE", "QT_ACCESSIBILITY",
                      "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
                      "QT_ENABLE_HIGHDPI_SCALING", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE",
                      "QT_FONT_DPI", "QT_DEBUG_PLUGINS"):
             env.pop(name, None)
+        # A session bus of the suite's own; the accessibility bus starts on it when first asked
+        # for, and Kavo offers its accessibility tree there as it does to a screen reader.
+        env["DBUS_SESSION_BUS_ADDRESS"] = self._report_line(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address={fd}"], env,
+            "dbus.log", "address")
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         self.env = env
         self.display = display
         wait_for("the X server answering", lambda: self._ok(["xprop", "-root", "-len", "1"]), 10)
@@ -203,6 +330,7 @@ class Desktop:
         wait_for("openbox managing the screen",
                  lambda: "window id" in self.tool("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
                                                   check=False), 15)
+        self.a11y = Accessibility(env)
 
     # Running tools.
 
@@ -346,36 +474,6 @@ class Clipboard:
         return r.stdout.decode("utf-8", errors="replace") if r.returncode == 0 else None
 
 
-def item_rows(popup, rgb):
-    """The vertical centres of a popup menu's items, top to bottom, found in its picture: each
-    item's caption is a band of rows holding ink on the menu's background; separators (a line
-    or two) and the frame are left out."""
-    w, h = popup.w, popup.h
-    if len(rgb) != w * h * 3:
-        raise Failure(f"menu picture of {len(rgb)} bytes for {w}x{h}")
-    pixels = [rgb[i:i + 3] for i in range(0, len(rgb), 3)]
-    background = collections.Counter(pixels).most_common(1)[0][0]
-
-    def inked(y):
-        row = pixels[y * w + 4:(y + 1) * w - 4]
-        return any(sum(abs(a - b) for a, b in zip(p, background)) > 90 for p in row)
-
-    bands, start, gap = [], None, 0
-    for y in range(3, h - 3):
-        if inked(y):
-            if start is None:
-                start = y
-            gap, end = 0, y
-        elif start is not None:
-            gap += 1
-            if gap > 3:  # the dot of an i stands closer than that to its stem
-                bands.append((start, end))
-                start = None
-    if start is not None:
-        bands.append((start, end))
-    return [(a + b) // 2 for a, b in bands if b - a >= 4]
-
-
 def lines(text):
     """Text with every line end (CR LF, CR, LF, as a copy may carry them) turned into LF."""
     return text.replace("\r\n", "\n").replace("\r", "\n") if text is not None else None
@@ -390,24 +488,27 @@ class Kavo:
     """One run of the Kavo executable on the suite's desktop."""
 
     def __init__(self, suite, label):
-        self.suite, self.d = suite, suite.desktop
+        self.suite, self.d, self.a11y = suite, suite.desktop, suite.desktop.a11y
         self.started = time.monotonic()
         self.proc = suite.procs.start([suite.kavo], env=self.d.env,
                                       log=os.path.join(suite.out, f"kavo-{label}.log"),
                                       cwd=self.d.tmp)
         self.pid = self.proc.pid
         self.main = None
-        self.bar = None  # height of the menu bar above the content area
+
+    # Kavo's windows on the X server.
 
     def windows(self):
         return self.d.visible_windows(self.pid)
 
+    def _alive(self, what):
+        if self.proc.poll() is not None:
+            raise Failure(f"Kavo ended (status {self.proc.returncode}) while waiting for {what}")
+
     def wait_windows(self, what, predicate, timeout):
         """Polls Kavo's visible windows until predicate(windows) holds; returns the windows."""
         def probe():
-            if self.proc.poll() is not None:
-                raise Failure(f"Kavo ended (status {self.proc.returncode}) while waiting for "
-                              f"{what}")
+            self._alive(what)
             ws = self.windows()
             return ws if ws is not None and predicate(ws) else None
         return wait_for(what, probe, timeout)
@@ -416,14 +517,13 @@ class Kavo:
         return self.wait_windows("the splash", lambda ws: len(ws) >= 1, 15)
 
     def is_main(self, w):
-        return w.w == MAIN_CONTENT[0] and w.h >= MAIN_CONTENT[1] and self.d.wm_name(w.id) == "Kavo"
+        return self.d.wm_name(w.id) == "Kavo" and w.box == self.window_box("Kavo")
 
     def wait_main(self, timeout=SPLASH_PERIOD + 8):
         """Waits for the main window, alone on the screen and active; returns it."""
         ws = self.wait_windows("the main window alone on the screen",
                                lambda ws: len(ws) == 1 and self.is_main(ws[0]), timeout)
         self.main = ws[0]
-        self.bar = self.main.h - MAIN_CONTENT[1]
         wait_for("the main window active", lambda: self.d.active() == self.main.id, 5)
         return self.main
 
@@ -433,48 +533,124 @@ class Kavo:
         self.wait_splash()
         return self.wait_main()
 
-    def at(self, rect):
-        """Absolute centre of a content-area rectangle of the main window."""
-        w = self.main
-        return w.x + rect[0] + rect[2] // 2, w.y + self.bar + rect[1] + rect[3] // 2
+    def others(self, known):
+        ws = self.windows()
+        return None if ws is None else [w for w in ws if w.id not in known]
 
-    def click(self, rect):
-        self.d.click(*self.at(rect))
+    # Kavo's windows and controls in its accessibility tree.
 
-    def read_field(self, rect):
-        """The text of a field as a user copies it: click, Ctrl+A, Ctrl+C, the clipboard.
-        "" when nothing was copied (an empty field copies nothing)."""
+    def window_node(self, name, roles):
+        found = [w for w in self.a11y.windows(self.pid, roles) if self.a11y.name(w) == name]
+        return found[0] if len(found) == 1 else None
+
+    def window_box(self, name, role=None):
+        """Where the shown window of that accessible name is; None when none is shown."""
+        node = self.window_node(name, (role or self.a11y.role.FRAME,))
+        return self.a11y.box(node) if node is not None else None
+
+    def _node(self, name, window, roles=None, menus=False, timeout=5):
+        """The one shown object of that name in the window; waits for it to show."""
+        what = f"{name!r} shown in the {window!r} window"
+
+        def probe():
+            self._alive(what)
+            top = self.window_node(window, (self.a11y.role.FRAME,))
+            if top is None:
+                return None
+            found = [n for n in self.a11y.find(top, name, roles, menus) if self.a11y.box(n)]
+            if len(found) > 1:
+                raise Failure(f"{len(found)} objects named {name!r} in the {window!r} window")
+            return found[0] if found else None
+        return wait_for(what, probe, timeout)
+
+    def control(self, name, window="Kavo", timeout=5):
+        """Screen geometry of the control of that accessible name in the window (its menu bar
+        left out), once it is shown."""
+        node = self._node(name, window, timeout=timeout)
+        return wait_for(f"the geometry of {name!r}", lambda: self.a11y.box(node), timeout)
+
+    def text(self, name, window="Kavo"):
+        """A field's text as the accessibility tree reports it (not how a user reads it: that is
+        read_field; this only tells when Kavo has written a field)."""
+        return self.a11y.text(self._node(name, window))
+
+    def message_boxes(self):
+        """The texts of the message boxes shown, each as the list of its labels' texts."""
+        role = self.a11y.role
+        boxes = self.a11y.windows(self.pid, (role.ALERT, role.DIALOG))
+        return [[self.a11y.name(n) for n in self.a11y.children(b)
+                 if self.a11y.role_of(n) == role.LABEL] for b in boxes]
+
+    # Driving the controls.
+
+    def click(self, name, window="Kavo"):
+        self.d.click(*self.control(name, window).centre())
+
+    def read_field(self, name):
+        """The text of a field as a user copies it: click, Ctrl+A, Ctrl+C, the clipboard. An
+        empty field copies nothing: the clipboard then keeps what the suite put there. Tab
+        comes last, and once the focus has left the field the copy is known to be done; the
+        field then gets the focus back with a click."""
         clip = self.suite.clipboard
         sentinel = f"<nothing copied {clip.count + 1}>"
         clip.offer(sentinel)
-        self.click(rect)
-        self.d.key("ctrl+a", "ctrl+c")
-        try:
-            text = wait_for("a copy", lambda: (t := clip.read()) is not None and t != sentinel
-                            and t, 2)
-        except Failure:
-            return ""
-        return lines(text)
+        node = self._node(name, "Kavo")
+        self.click(name)
+        wait_for(f"the focus in {name!r}", lambda: self.a11y.focused(node), 3)
+        self.d.key("ctrl+a", "ctrl+c", "Tab")
+        wait_for(f"the focus leaving {name!r}", lambda: not self.a11y.focused(node), 3)
+        text = clip.read()
+        self.click(name)
+        return "" if text == sentinel else lines(text)
 
-    def paste_into(self, rect, text):
+    def paste_into(self, name, text):
         """Puts text on the clipboard and pastes it into a field with Ctrl+V."""
         clip = self.suite.clipboard
         clip.offer(text)
-        self.click(rect)
+        self.click(name)
         self.d.key("ctrl+v")
         # Another clipboard owner must not step in before Kavo has taken the data.
         wait_for("Kavo fetching the clipboard", lambda: clip.served() >= 1, 5)
 
-    def type_rows(self, rect, rows, final_return=True):
-        self.click(rect)
+    def type_rows(self, name, rows, final_return=True):
+        self.click(name)
         for i, row in enumerate(rows):
             self.d.type(row)
             if final_return or i + 1 < len(rows):
                 self.d.key("Return")
 
-    def others(self, known):
-        ws = self.windows()
-        return None if ws is None else [w for w in ws if w.id not in known]
+    def calculate(self, after):
+        """Presses Calculate on a form whose result field is empty and waits until the result is
+        written; a message box on the way fails. Calculate shows its messages before it writes
+        a field, so once the result is there no box can follow."""
+        wait_for(f"{after}: the result field empty", lambda: self.text(RESULT) == "", 3)
+        self.click("Calculate")
+
+        def probe():
+            extra = self.others({self.main.id})
+            if extra:
+                self.d.shot(f"{after}-unexpected-box")
+                raise Failure(f"unexpected window after {after}: {extra} {self.message_boxes()}")
+            return self.text(RESULT)
+        wait_for(f"{after}: the result written", probe, 5)
+
+    def choose(self, window, menu, item):
+        """Chooses menu > item in the menu bar of the window of that accessible name, with the
+        mouse: a click on the menu's title, then on the item. Returns how many items the menu
+        shows."""
+        role = self.a11y.role
+        title = self._node(menu, window, (role.MENU_ITEM,), menus=True)
+        self.d.click(*self.a11y.box(title).centre())
+        wait_for(f"the {menu} menu open", lambda: self.d.popups(self.pid), 3)
+        self.d.shot(f"menu-{menu}-{item}")
+        entries = [n for popup in self.a11y.children(title)
+                   for n in self.a11y.children(popup) if self.a11y.role_of(n) == role.MENU_ITEM]
+        chosen = [n for n in entries if self.a11y.name(n) == item]
+        expect(len(chosen) == 1, f"the {menu} menu has {len(chosen)} items named {item!r}")
+        box = wait_for(f"{menu} > {item} shown", lambda: self.a11y.box(chosen[0]), 3)
+        self.d.click(*box.centre())
+        wait_for(f"the {menu} menu closed", lambda: not self.d.popups(self.pid), 3)
+        return len(entries)
 
     def exit_status(self, timeout):
         try:
@@ -504,46 +680,73 @@ class Suite:
         self.procs = Processes()
         self.desktop = Desktop(self.procs, tmp, out)
         self.clipboard = Clipboard(self.desktop)
-        self.window_title_x = None
 
     # 1. Start-up.
+
+    SPLASH_CONTROLS = ("Trellic", "Kavo", "Rights notice")
+
+    def _check_splash(self, k, splash):
+        """The splash on the X server is the About window of Kavo's accessibility tree, with its
+        title, picture and rights notice inside it; returns the controls' boxes."""
+        about = wait_for("the About window in the accessibility tree",
+                         lambda: k.window_box("About Kavo"), 5)
+        expect_equal(splash.box, about, "the splash on the screen and in the accessibility tree")
+        boxes = [k.control(name, window="About Kavo") for name in self.SPLASH_CONTROLS]
+        for name, box in zip(self.SPLASH_CONTROLS, boxes):
+            expect(box.inside(about), f"the splash's {name!r} at {box} lies outside it, {about}")
+        return boxes
+
+    def _check_main_parts(self, k, main):
+        """The main window is its menu bar over its content, and nothing else."""
+        role = k.a11y.role
+        frame = k.window_node("Kavo", (role.FRAME,))
+        expect(frame is not None, "no main window in the accessibility tree")
+        parts = {k.a11y.role_of(n): k.a11y.box(n) for n in k.a11y.children(frame)}
+        bar, content = parts.get(role.MENU_BAR), parts.get(role.FILLER)
+        expect(bar and content and bar.y == main.y and content.y == bar.y + bar.h
+               and bar.h + content.h == main.h and bar.w == content.w == main.w,
+               f"main window {main}: not its menu bar {bar} over its content {content}")
 
     def start_timer(self, k):
         d = k.d
         ws = k.wait_splash()
-        seen = time.monotonic()
         d.shot("start-splash")
         expect(len(ws) == 1, f"{len(ws)} Kavo windows at start, wanted the splash alone: {ws}")
         splash = ws[0]
-        expect_equal((splash.w, splash.h), SPLASH_SIZE, "splash size")
+        self._check_splash(k, splash)
         expect_equal(d.wm_name(splash.id), "", "splash WM_NAME")
         # Until the hand-over the splash stays alone; then the main window alone.
-        while True:
-            ws = k.wait_windows("Kavo's windows", lambda ws: True, 5)
-            elapsed = time.monotonic() - seen
-            if [w.id for w in ws] != [splash.id]:
-                break
-            expect(elapsed < SPLASH_PERIOD + 3, f"splash still alone after {elapsed:.1f} s")
-            time.sleep(0.05)
+        k.wait_windows("the splash handing over", lambda ws: [w.id for w in ws] != [splash.id],
+                       SPLASH_PERIOD + 3)
         main = k.wait_main(3)
         handed_over = time.monotonic() - k.started
         d.shot("start-main")
         expect(SPLASH_PERIOD - 0.5 <= handed_over <= SPLASH_PERIOD + 2.5,
                f"hand-over {handed_over:.1f} s after start, wanted about {SPLASH_PERIOD:g} s")
-        expect(main.h - MAIN_CONTENT[1] < 60, f"main window {main}: more than a menu bar on top")
-        return f"splash 300x200 untitled, main 500x{main.h} after {handed_over:.1f} s"
+        expect(splash.w < main.w and splash.h < main.h, f"splash {splash} not within {main}")
+        self._check_main_parts(k, main)
+        return (f"splash {splash.w}x{splash.h} untitled, main {main.w}x{main.h} after "
+                f"{handed_over:.1f} s")
 
     def _dismiss(self, k, how):
         d = k.d
         splash = k.wait_splash()[0]
-        expect_equal((splash.w, splash.h), SPLASH_SIZE, "splash size")
+        controls = self._check_splash(k, splash)
         wait_for("the splash active", lambda: d.active() == splash.id, 3)
         d.shot(f"start-{how}-splash")
         pressed = time.monotonic()
         if how == "key":
             d.key("x")
         else:
-            d.click(splash.x + SPLASH_EMPTY_SPOT[0], splash.y + SPLASH_EMPTY_SPOT[1])
+            # The spot of the background nearest the middle, a few pixels clear of every control.
+            def clear(x, y):
+                return not any(Box(b.x - 4, b.y - 4, b.w + 8, b.h + 8).contains(x, y)
+                               for b in controls)
+            cx, cy = splash.box.centre()
+            spots = [(x, y) for y in range(splash.y + 4, splash.y + splash.h - 4)
+                     for x in range(splash.x + 4, splash.x + splash.w - 4) if clear(x, y)]
+            expect(spots, "no background left to click on the splash")
+            d.click(*min(spots, key=lambda p: (p[0] - cx) ** 2 + (p[1] - cy) ** 2))
         main = k.wait_main(3)
         took = time.monotonic() - pressed
         since_start = time.monotonic() - k.started
@@ -555,11 +758,23 @@ class Suite:
 
     def start_key(self, k):
         main, took = self._dismiss(k, "key")
-        # The splash timer still fires at 4 s: the main window stays, the splash stays hidden.
-        time.sleep(max(0.0, SPLASH_PERIOD + 1.0 - (time.monotonic() - k.started)))
+        # The splash timer still fires at 4 s: it brings the main window back in front of the
+        # window the user went to, and the splash stays hidden.
+        k.click(HELP)
+        desc = self._description(k, {main.id})
+        wait_for("the Description window active", lambda: k.d.active() == desc.id, 3)
+        expect(time.monotonic() - k.started < SPLASH_PERIOD - 0.3,
+               "the Description window came too late to see the splash timer fire")
+        wait_for("the splash timer bringing the main window to the front",
+                 lambda: k.d.active() == main.id,
+                 SPLASH_PERIOD + 3 - (time.monotonic() - k.started))
+        fired = time.monotonic() - k.started
+        k.d.shot("start-key-timer")
         ws = k.wait_windows("Kavo's windows", lambda ws: True, 5)
-        expect([w.id for w in ws] == [main.id], f"after the splash timer: {ws}")
-        return f"main window {took:.2f} s after a key; alone after the 4 s timer"
+        expect([w.id for w in ws] == sorted([main.id, desc.id]), f"after the splash timer: {ws}")
+        expect(k.window_box("About Kavo") is None, "the splash shows again after its timer")
+        return (f"main window {took:.2f} s after a key; the timer brought it to the front at "
+                f"{fired:.1f} s, splash hidden")
 
     def start_click(self, k):
         _, took = self._dismiss(k, "click")
@@ -570,31 +785,24 @@ class Suite:
     def count_field(self, k):
         k.ready()
         junk = ["a", "minus", "period", "space"]
-        k.click(NVARIABLES)
+        k.click(COUNT)
         k.d.key(*junk)
-        expect_equal(k.read_field(NVARIABLES), "", "count field after a - . space")
+        expect_equal(k.read_field(COUNT), "", "count field after a - . space")
         k.d.key("1", *junk)
-        expect_equal(k.read_field(NVARIABLES), "1", "count field after 1 a - . space")
-        k.click(NVARIABLES)
+        expect_equal(k.read_field(COUNT), "1", "count field after 1 a - . space")
+        k.click(COUNT)
         k.d.key("End", "2", "3")
-        got = k.read_field(NVARIABLES)
+        got = k.read_field(COUNT)
         k.d.shot("count-field")
         expect_equal(got, "12", "count field after 2 3")
         return "a - . space swallowed; 1 2 3 gives 12"
 
     # 3. The two worked examples.
 
-    def _no_box(self, k, after):
-        time.sleep(0.5)
-        extra = k.others({k.main.id})
-        if extra:
-            k.d.shot(f"{after}-unexpected-box")
-            raise Failure(f"unexpected window after {after}: {extra}")
-
     def _check_columns(self, k, typed1, typed2, rows1, rows2, name):
-        for rect, typed, rows, label in ((INPUTFLD1, typed1, rows1, "Factor 1"),
-                                         (INPUTFLD2, typed2, rows2, "Factor 2")):
-            got = k.read_field(rect)
+        for field, typed, rows, label in ((FACTOR1, typed1, rows1, "Factor 1"),
+                                          (FACTOR2, typed2, rows2, "Factor 2")):
+            got = k.read_field(field)
             wanted = typed + echo_block(rows)
             expect(got.endswith(echo_block(rows)),
                    f"{name} {label} column does not end with its echo: {got!r}")
@@ -603,35 +811,33 @@ class Suite:
     def examples(self, k):
         k.ready()
         d = k.d
-        k.click(NVARIABLES)
+        k.click(COUNT)
         d.type("5")
-        k.type_rows(INPUTFLD1, FIVE_F1)
-        k.type_rows(INPUTFLD2, FIVE_F2)
+        k.type_rows(FACTOR1, FIVE_F1)
+        k.type_rows(FACTOR2, FIVE_F2)
         d.shot("five-typed")
-        k.click(CALCULATEBTN)
-        self._no_box(k, "five-calculate")
+        k.calculate("five-calculate")
         d.shot("five-result")
-        expect_equal(k.read_field(OUTFLD), "+ .9985", "five-variable result")
+        expect_equal(k.read_field(RESULT), "+ .9985", "five-variable result")
         self._check_columns(k, "\n".join(FIVE_F1) + "\n", "\n".join(FIVE_F2) + "\n",
                             FIVE_F1, FIVE_F2, "five-variable")
 
-        k.click(CLEARBTN)
-        for rect, label in ((NVARIABLES, "count"), (INPUTFLD1, "Factor 1"),
-                            (INPUTFLD2, "Factor 2"), (OUTFLD, "result")):
-            expect_equal(k.read_field(rect), "", f"{label} field after Clear")
-        k.click(NVARIABLES)
+        k.click("Clear")
+        for field, label in ((COUNT, "count"), (FACTOR1, "Factor 1"), (FACTOR2, "Factor 2"),
+                             (RESULT, "result")):
+            expect_equal(k.read_field(field), "", f"{label} field after Clear")
+        k.click(COUNT)
         d.type("13")
         # As a spreadsheet puts a column on the clipboard: CR LF after every cell.
         pasted1 = "".join(v + "\r\n" for v in THIRTEEN_F1)
         pasted2 = "".join(v + "\r\n" for v in THIRTEEN_F2)
-        k.paste_into(INPUTFLD1, pasted1)
-        k.paste_into(INPUTFLD2, pasted2)
+        k.paste_into(FACTOR1, pasted1)
+        k.paste_into(FACTOR2, pasted2)
         self.clipboard.withdraw()
         d.shot("thirteen-pasted")
-        k.click(CALCULATEBTN)
-        self._no_box(k, "thirteen-calculate")
+        k.calculate("thirteen-calculate")
         d.shot("thirteen-result")
-        expect_equal(k.read_field(OUTFLD), "+ .3613", "thirteen-variable result")
+        expect_equal(k.read_field(RESULT), "+ .3613", "thirteen-variable result")
         self._check_columns(k, lines(pasted1), lines(pasted2), THIRTEEN_F1, THIRTEEN_F2,
                             "thirteen-variable")
         return "typed 5 rows: + .9985; pasted 13 CR LF rows: + .3613; both columns echoed"
@@ -640,24 +846,29 @@ class Suite:
 
     def _calculate_boxes(self, k, name, f1, f2):
         """Clears, enters N 2 and the two columns, presses Calculate, and answers each message
-        box with Return. Returns the boxes' pixels in the order they came."""
+        box with Return. Returns the boxes' pixels and their texts, in the order they came."""
         d = k.d
-        k.click(CLEARBTN)
-        k.click(NVARIABLES)
+        k.click("Clear")
+        k.click(COUNT)
         d.type("2")
-        k.type_rows(INPUTFLD1, f1, final_return=False)
-        k.type_rows(INPUTFLD2, f2, final_return=False)
-        k.click(CALCULATEBTN)
-        boxes, seen = [], {k.main.id}
+        k.type_rows(FACTOR1, f1, final_return=False)
+        k.type_rows(FACTOR2, f2, final_return=False)
+        wait_for(f"{name}: the result field cleared", lambda: k.text(RESULT) == "", 3)
+        k.click("Calculate")
+        boxes, texts, seen = [], [], {k.main.id}
+
+        # Calculate writes the result once the last of its boxes is gone: until then each
+        # dismissed box is followed by the next.
+        def next_box_or_result():
+            ws = k.windows()
+            if ws is not None and any(w.id not in seen for w in ws):
+                return ws
+            return "result" if k.text(RESULT) else None
+
         while True:
-            try:
-                # The next box follows the last at once; a quiet second means there is none.
-                new = k.wait_windows(f"message box {len(boxes) + 1}",
-                                     lambda ws: any(w.id not in seen for w in ws), 1.5 if boxes
-                                     else 5)
-            except Failure:
-                if not boxes:
-                    raise
+            new = wait_for(f"{name}: message box {len(boxes) + 1} or the result",
+                           next_box_or_result, 5)
+            if new == "result":
                 break
             fresh = [w for w in new if w.id not in seen]
             expect(len(fresh) == 1 and len(new) == 2,
@@ -667,6 +878,10 @@ class Suite:
             expect_equal(d.wm_name(box.id), "Kavo", f"{name}: title of box {len(boxes) + 1}")
             expect(box.w < k.main.w and box.h < k.main.h, f"{name}: box {box} is not small")
             wait_for(f"{name}: box {len(boxes) + 1} active", lambda: d.active() == box.id, 3)
+            shown = wait_for(f"{name}: box {len(boxes) + 1} in the accessibility tree",
+                             k.message_boxes, 3)
+            expect_equal(len(shown), 1, f"{name}: message boxes shown at once")
+            texts.append(shown[0])
             d.shot(f"{name}-box{len(boxes) + 1}")
             boxes.append(wait_for("the box's picture", lambda: d.window_pixels(box.id), 5))
             d.key("Return")
@@ -674,62 +889,32 @@ class Suite:
                            lambda ws: all(w.id != box.id for w in ws), 3)
             expect(len(boxes) <= 4, f"{name}: more than 4 message boxes")
         d.shot(f"{name}-result")
-        return boxes
+        return boxes, texts
 
     def messages(self, k):
         k.ready()
         # Boxes of one message each first, so that the two-message run can be told apart.
-        (factor1,) = self._one_box(k, "factor1-only", ["1.2", ".5"], [".5", ".5"])
-        (factor2,) = self._one_box(k, "factor2-only", [".5", ".5"], ["-1.5", ".5"])
+        (factor1,) = self._one_box(k, "factor1-only", ["1.2", ".5"], [".5", ".5"],
+                                   FACTOR1_MESSAGE)
+        (factor2,) = self._one_box(k, "factor2-only", [".5", ".5"], ["-1.5", ".5"],
+                                   FACTOR2_MESSAGE)
         expect(factor1 != factor2, "the Factor 1 and Factor 2 boxes look alike")
-        boxes = self._calculate_boxes(k, "both", ["1.2", ".5"], ["-1.5", ".5"])
+        boxes, texts = self._calculate_boxes(k, "both", ["1.2", ".5"], ["-1.5", ".5"])
         expect_equal(len(boxes), 2, "message boxes of a row bad in both columns")
         expect(boxes[0] == factor1, "first box is not the Factor 1 message")
         expect(boxes[1] == factor2, "second box is not the Factor 2 message")
-        expect_equal(k.read_field(OUTFLD), " error", "result after the two messages")
+        expect_equal(texts, [[FACTOR1_MESSAGE], [FACTOR2_MESSAGE]], "texts of the two boxes")
+        expect_equal(k.read_field(RESULT), " error", "result after the two messages")
         return "two boxes, Factor 1 then Factor 2, each dismissed with Return; result ' error'"
 
-    def _one_box(self, k, name, f1, f2):
-        boxes = self._calculate_boxes(k, name, f1, f2)
+    def _one_box(self, k, name, f1, f2, message):
+        boxes, texts = self._calculate_boxes(k, name, f1, f2)
         expect_equal(len(boxes), 1, f"{name}: message boxes")
-        expect_equal(k.read_field(OUTFLD), " error", f"{name}: result")
+        expect_equal(texts, [[message]], f"{name}: text of the box")
+        expect_equal(k.read_field(RESULT), " error", f"{name}: result")
         return boxes
 
     # 5. The Description window and quitting.
-
-    def _menu_title_x(self, k):
-        """Where the Window menu's title sits in a menu bar, from the left of the window: the
-        third menu from the left (File, Edit, Window), each popup opening under its title."""
-        if self.window_title_x is not None:
-            return self.window_title_x
-        d, main = k.d, k.main
-        d.click(main.x + 16, main.y + k.bar // 2)
-        xs = []
-        for step in range(3):
-            if step:
-                d.key("Right")
-            p = wait_for(f"menu {step + 1} open",
-                         lambda: [w for w in d.popups(k.pid) if w.x not in xs], 3)
-            xs.append(p[0].x)
-        d.key("Escape", "Escape")
-        wait_for("the menu closed", lambda: not d.popups(k.pid), 3)
-        self.window_title_x = xs[2] - main.x
-        return self.window_title_x
-
-    def _choose(self, k, window, item):
-        """Clicks the Window menu's title in window's menu bar, then its item-th item
-        (0 Control, 1 Description)."""
-        d = k.d
-        title_x = self._menu_title_x(k)
-        d.click(window.x + title_x + 12, window.y + k.bar // 2)
-        popup = wait_for("the Window menu open", lambda: d.popups(k.pid), 3)[0]
-        d.shot(f"menu-window-{item}")
-        rows = item_rows(popup, wait_for("the menu's picture", lambda: d.window_pixels(popup.id),
-                                         5))
-        expect(len(rows) > item, f"Window menu shows {len(rows)} items")
-        self.window_menu_items = len(rows)
-        d.click(popup.x + popup.w // 2, popup.y + rows[item])
-        wait_for("the Window menu closed", lambda: not d.popups(k.pid), 3)
 
     def _description(self, k, known):
         ws = k.wait_windows("the Description window", lambda ws: len(ws) == len(known) + 1, 5)
@@ -739,60 +924,58 @@ class Suite:
         return desc
 
     def _bring_main_forward(self, k, others):
-        """Clicks an uncovered spot of the main window's content; openbox raises it."""
-        main = k.main
-        for rx, ry in ((10, 470), (490, 470), (10, 120), (490, 120), (250, 470)):
-            x, y = main.x + rx, main.y + k.bar + ry
+        """Clicks an uncovered label or the banner of the main window; openbox raises it."""
+        for name in ("Trellic", "Number of variables (2-99):", "Factor 1", "Factor 2"):
+            x, y = k.control(name).centre()
             if not any(w.contains(x, y) for w in others):
                 k.d.click(x, y)
                 break
         else:
-            k.d.tool("xdotool", "windowactivate", str(main.id))  # as a task bar would
-        wait_for("the main window active", lambda: k.d.active() == main.id, 3)
+            k.d.tool("xdotool", "windowactivate", str(k.main.id))  # as a task bar would
+        wait_for("the main window active", lambda: k.d.active() == k.main.id, 3)
 
     def description_and_quit(self, k):
         k.ready()
         d, main = k.d, k.main
-        self._menu_title_x(k)
-        k.click(NVARIABLES)
+        k.click(COUNT)
         d.type("7")
-        k.click(CANVAS1)
+        k.click(HELP)
         desc = self._description(k, {main.id})
         wait_for("the Description window active", lambda: d.active() == desc.id, 3)
         d.shot("description-by-picture")
         self._bring_main_forward(k, [d.window(desc.id)])
-        k.click(CANVAS1)
+        k.click(HELP)
         wait_for("the Description window active again", lambda: d.active() == desc.id, 3)
         ws = k.windows()
         expect([w.id for w in ws] == sorted([main.id, desc.id]),
                f"after the second click on the picture: {ws}")
         self._bring_main_forward(k, [d.window(desc.id)])
-        self._choose(k, main, 1)  # Window > Description
+        items = k.choose("Kavo", "Window", "Description")
         wait_for("Description in front after Window > Description",
                  lambda: d.active() == desc.id, 3)
         ws = k.windows()
         expect([w.id for w in ws] == sorted([main.id, desc.id]),
                f"after Window > Description: {ws}")
         d.shot("description-by-menu")
-        self._choose(k, d.window(desc.id), 0)  # Window > Control
+        k.choose("Description", "Window", "Control")
         wait_for("the main window in front after Window > Control",
                  lambda: d.active() == main.id, 3)
         ws = k.windows()
         expect([w.id for w in ws] == sorted([main.id, desc.id]),
                f"after Window > Control the Description window must stay: {ws}")
         d.shot("control-by-menu")
-        expect_equal(k.read_field(NVARIABLES), "7", "count field after Window > Control")
+        expect_equal(k.read_field(COUNT), "7", "count field after Window > Control")
         d.key("ctrl+q")
         status = k.exit_status(5)
         d.shot("quit-ctrl-q")
         expect_equal(status, 0, "exit status after Ctrl+Q")
-        return (f"picture and Window > Description give one window (menu of "
-                f"{self.window_menu_items} items); Control; Ctrl+Q status 0")
+        return (f"picture and Window > Description give one window (menu of {items} items); "
+                f"Control; Ctrl+Q status 0")
 
     def window_manager_close(self, k):
         k.ready()
         d, main = k.d, k.main
-        k.click(CANVAS1)
+        k.click(HELP)
         desc = self._description(k, {main.id})
         wait_for("the Description window active", lambda: d.active() == desc.id, 3)
         d.key("alt+F4")  # openbox's Close on the active window
@@ -801,7 +984,7 @@ class Suite:
         expect(k.proc.poll() is None, "closing the Description window ended Kavo")
         d.shot("description-closed")
         self._bring_main_forward(k, [])
-        k.click(CANVAS1)
+        k.click(HELP)
         desc = self._description(k, {main.id})
         self._bring_main_forward(k, [d.window(desc.id)])
         d.shot("close-main-with-description")
@@ -871,7 +1054,8 @@ def main():
     if unknown:
         parser.error(f"no scenario {', '.join(sorted(unknown))}")
 
-    for tool in ("Xvfb", "xauth", "openbox", "xdotool", "xclip", "xprop", "xwininfo", "import"):
+    for tool in ("Xvfb", "xauth", "dbus-daemon", "openbox", "xdotool", "xclip", "xprop",
+                 "xwininfo", "import"):
         if shutil.which(tool) is None:
             print(f"FAIL missing tool {tool} (scripts/install-deps.sh test installs it)")
             print("0 passed, 1 failed")
