@@ -5,9 +5,16 @@
 #include "ui/controlwnd.h"
 #include "ui/descriptionwnd.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPointer>
+#include <QPrinter>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -17,15 +24,16 @@ using tk::Font;
 using tk::Kind;
 
 // The report's lines are at most 72 characters; the area is wide enough for them in the
-// fixed-pitch font, so that its tables are never wrapped.
+// fixed-pitch font, so that its tables are never wrapped, and keeps that width. The plot beside
+// it takes what the window gains, and keeps room for a readable square when the window shrinks.
 // clang-format off
 const tk::WindowDesign kWindow{
     .title = "Report",
-    .width = 600,
+    .width = 980,
     .height = 560,
     .resizable = true,
-    .minWidth = 300,
-    .minHeight = 200,
+    .minWidth = 820,
+    .minHeight = 320,
     .maxWidth = 32000,
     .maxHeight = 32000,
     .frame = tk::Frame::Document,
@@ -43,11 +51,18 @@ const tk::ControlDesign kControls[] = {
      .left = 0, .top = 0, .width = 600, .height = 510,
      .font = Font::Courier, .size = 12,
      .readOnly = true, .scrollBar = true,
-     .anchors = tk::AnchorAll,
+     .anchors = tk::AnchorLeft | tk::AnchorTop | tk::AnchorBottom,
      .accessibleName = "Report",
      .accessibleDescription = "The report on the last completed calculation"},
-    {.name = "CopyBtn", .kind = Kind::PushButton, .tab = 1,
-     .left = 480, .top = 520, .width = 110, .height = 30,
+    {.name = "PlotArea", .kind = Kind::ScatterPlot, .tab = 1,
+     .left = 600, .top = 0, .width = 380, .height = 510,
+     .font = Font::System, .size = 11,
+     .anchors = tk::AnchorAll,
+     .takesFocus = false,
+     .accessibleName = "Scatter plot of the loadings",
+     .accessibleDescription = "No plot yet"},
+    {.name = "CopyBtn", .kind = Kind::PushButton, .tab = 2,
+     .left = 860, .top = 520, .width = 110, .height = 30,
      .font = Font::System, .size = 12, .text = "Copy report",
      .anchors = tk::AnchorRight | tk::AnchorBottom,
      .accessibleName = "Copy report",
@@ -59,6 +74,59 @@ QPointer<class ReportWnd> &Current() {
     static QPointer<class ReportWnd> window;
     return window;
 }
+
+// Why a calculation's report has no plot.
+QString NoPlotNote(calc::ReportStatus status) {
+    switch (status) {
+    case calc::ReportStatus::Complete:
+        break;
+    case calc::ReportStatus::Undefined:
+        return QStringLiteral("No plot: c is undefined for these loadings (see the report).");
+    case calc::ReportStatus::BadRows:
+        return QStringLiteral("No plot: the calculation reported bad rows (listed in the report).");
+    case calc::ReportStatus::Stopped:
+        break;
+    }
+    return QStringLiteral("No plot: the calculation stopped at an input check.");
+}
+
+// What a screen reader says of the plot.
+QString PlotDescription(const calc::CongruenceReport &report) {
+    const QString shown =
+        QStringLiteral("Scatter plot of %1 pairs of loadings, Factor 1 across and Factor 2 up, "
+                       "both from -1 to 1, with the line where identical columns would lie; ")
+            .arg(report.N);
+    if (report.MostInfluentialRow > 0)
+        return shown + QStringLiteral("the most influential row is %1.").arg(report.MostInfluentialRow);
+    return shown + QStringLiteral("no row is marked as most influential.");
+}
+
+// Text copied out of Kavo ends its lines as the platform's own programs do; Kavo's texts end
+// them with CR LF.
+QString PlatformLineEnds(const QString &text) {
+#ifdef Q_OS_WIN
+    return text;
+#else
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
+}
+
+// The report's text type on paper: the area's fixed-pitch face at 10 points, or smaller where
+// the page is too narrow for its longest line, so that its tables are never wrapped.
+QFont PrintFont(const QFont &screen, const QString &text, QPrinter &printer, qreal width) {
+    QFont font = screen;
+    font.setPointSizeF(10);
+    qreal longest = 0;
+    const QFontMetricsF metrics(font, &printer);
+    for (const QString &line : text.split(QChar('\n')))
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    if (longest > width)
+        font.setPointSizeF(std::max(6.0, 10 * width / longest));
+    return font;
+}
+
+// Space above the printed plot for its heading, in points.
+constexpr qreal kPlotHeading = 36;
 
 } // namespace
 
@@ -72,6 +140,7 @@ void ReportWnd::CreateControls() {
 
 void ReportWnd::CreateControls0() {
     CreateControlsFrom(kControls);
+    PlotArea()->SetAxisTitles(QStringLiteral("Factor 1"), QStringLiteral("Factor 2"));
     CopyBtn()->Action = [this](tk::PushButton &b) { CopyBtn_Action(b); };
 }
 
@@ -81,23 +150,102 @@ tk::TextArea *ReportWnd::ReportFld() const {
 tk::PushButton *ReportWnd::CopyBtn() const {
     return Control<tk::PushButton>("CopyBtn");
 }
+tk::ScatterPlot *ReportWnd::PlotArea() const {
+    return Control<tk::ScatterPlot>("PlotArea");
+}
 
 void ReportWnd::AddMenuHandlers() {
     AddMenuHandler(QStringLiteral("ControlMenuItem"), [this] { return ControlMenuItem_Action(); });
     AddMenuHandler(QStringLiteral("DescriptionMenuItem"),
                    [this] { return DescriptionMenuItem_Action(); });
+    AddMenuHandler(QStringLiteral("Print"), [this] { return Print_Action(); });
 }
 
 void ReportWnd::ShowReport(const std::string &count, const std::string &factor1,
                            const std::string &factor2) {
-    const std::string text = calc::RenderReport(calc::MakeReport(count, factor1, factor2));
-    ReportFld()->SetText(QString::fromStdString(text));
+    const calc::CongruenceReport report = calc::MakeReport(count, factor1, factor2);
+    ReportFld()->SetText(QString::fromStdString(calc::RenderReport(report)));
     ReportFld()->SetSelectionStart(0); // a new report is read from its top
+    ShowPlot(report);
+}
+
+// One point per row, labelled with its number; the most influential row ringed. Without a
+// value of c there is nothing to picture, and the plot says why instead.
+void ReportWnd::ShowPlot(const calc::CongruenceReport &report) {
+    tk::ScatterPlot *plot = PlotArea();
+    if (report.Status != calc::ReportStatus::Complete) {
+        const QString note = NoPlotNote(report.Status);
+        plot->SetNote(note);
+        plot->setAccessibleDescription(note);
+        return;
+    }
+    std::vector<tk::ScatterPlot::Point> points;
+    const std::size_t rows = std::min(report.X.size(), report.Y.size());
+    for (std::size_t i = 0; i < rows; ++i) {
+        const auto row = static_cast<std::int64_t>(i + 1);
+        points.push_back({report.X[i], report.Y[i], QString::number(row),
+                          row == report.MostInfluentialRow});
+    }
+    using Symbol = tk::ScatterPlot::Symbol;
+    std::vector<tk::ScatterPlot::LegendLine> legend{
+        {Symbol::Line, QStringLiteral("Where identical columns would lie")}};
+    if (report.MostInfluentialRow > 0)
+        legend.push_back({Symbol::Mark, QStringLiteral("Row %1, the most influential: c moves most "
+                                                       "without it")
+                                            .arg(report.MostInfluentialRow)});
+    plot->SetPoints(std::move(points), std::move(legend));
+    plot->setAccessibleDescription(PlotDescription(report));
 }
 
 void ReportWnd::CopyBtn_Action(tk::PushButton &) {
-    // setText offers plain text only, with the report's CR LF line ends.
-    QGuiApplication::clipboard()->setText(ReportFld()->Text());
+    // setText offers plain text only.
+    QGuiApplication::clipboard()->setText(PlatformLineEnds(ReportFld()->Text()));
+}
+
+QRectF ReportWnd::PlotOnPage(const QPrinter &printer) {
+    return printer.pageLayout().paintRect(QPageLayout::Point).adjusted(0, kPlotHeading, 0, 0);
+}
+
+// Prints the report as the window shows it: the text over as many pages as it needs, then the
+// plot whole on a page of its own, under a heading.
+bool ReportWnd::Print_Action() {
+    const std::unique_ptr<QPrinter> printer = tk::PrinterSetup::ShowPrinterDialog();
+    if (!printer)
+        return false; // cancelled: nothing printed, nothing said
+    QPainter painter;
+    if (!painter.begin(printer.get()))
+        return false;
+    // The painter starts at the printable area's top-left corner, in the printer's dots.
+    const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
+    const QString text = ReportFld()->toPlainText();
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(printer.get());
+    document.setDocumentMargin(0);
+    document.setDefaultFont(PrintFont(ReportFld()->font(), text, *printer, page.width()));
+    document.setPlainText(text);
+    document.setPageSize(page.size());
+    for (int i = 0; i < document.pageCount(); ++i) {
+        painter.save();
+        painter.translate(0, -i * page.height());
+        document.drawContents(&painter, QRectF(0, i * page.height(), page.width(), page.height()));
+        painter.restore();
+        printer->newPage();
+    }
+    // The plot is drawn in points, so that its type keeps its size on paper; a point of the
+    // design is a pixel on the screen and a point on the page.
+    const qreal dots = printer->resolution() / 72.0;
+    const QRectF paper = printer->pageLayout().paintRect(QPageLayout::Point);
+    painter.scale(dots, dots);
+    painter.translate(-paper.topLeft());
+    QFont heading = PlotArea()->font();
+    heading.setBold(true);
+    painter.setFont(heading);
+    painter.drawText(QRectF(paper.left(), paper.top(), paper.width(), kPlotHeading),
+                     Qt::AlignLeft | Qt::AlignTop,
+                     QStringLiteral("The loadings of the report, one point per row"));
+    PlotArea()->Paint(painter, PlotOnPage(*printer), PlotArea()->font());
+    painter.end();
+    return false;
 }
 
 bool ReportWnd::ControlMenuItem_Action() {

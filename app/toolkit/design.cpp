@@ -2,6 +2,7 @@
 #include "app/toolkit/design.h"
 
 #include "app/toolkit/controls.h"
+#include "app/toolkit/scatterplot.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -157,6 +158,12 @@ QWidget *MakeControl(QWidget &content, const ControlDesign &row) {
     case Kind::Canvas:
         control = new Canvas(&content);
         break;
+    case Kind::ScatterPlot: {
+        auto *plot = new ScatterPlot(&content);
+        plot->setFont(FontOf(row));
+        control = plot;
+        break;
+    }
     }
     control->setObjectName(QString::fromLatin1(row.name));
     control->setGeometry(row.left, row.top, row.width, row.height);

@@ -12,7 +12,7 @@ namespace tk {
 
 enum class Font { None, System, Courier, Times };
 enum class Align { Default, Left, Centre };
-enum class Kind { TextArea, PushButton, Label, Canvas };
+enum class Kind { TextArea, PushButton, Label, Canvas, ScatterPlot };
 
 // Edges a control keeps its distance to when its window is resized.
 enum Anchor : unsigned {
@@ -62,7 +62,7 @@ struct ControlDesign {
     // Text colour, 0xRRGGBB
     std::uint32_t colour = 0x000000;
     unsigned anchors = AnchorNone;
-    bool takesFocus = true; // false for labels and canvases
+    bool takesFocus = true; // false for labels, canvases and plots
     const char *accessibleName = "";
     const char *accessibleDescription = "";
 };

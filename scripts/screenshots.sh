@@ -1,0 +1,83 @@
+#!/bin/sh
+# Takes the pictures of the Report window in docs/ from the built program: runs build/app/Kavo on
+# its own Xvfb with openbox, types each worked example of the help into the main window with
+# real key events, presses Calculate and Ctrl+R, and saves the Report window as PNG. Needs a
+# build in build/ (scripts/run.sh or scripts/test.sh make one), xvfb, openbox, xdotool and
+# imagemagick (scripts/install-deps.sh test).
+#
+# Usage: scripts/screenshots.sh [OUT_DIR]   (default: the repository's docs/)
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+kavo="$here/../build/app/Kavo"
+out=${1:-"$here/../docs"}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+[ -x "$kavo" ] || { echo "screenshots: no $kavo; build first" >&2; exit 1; }
+
+if [ -z "${KAVO_SCREENSHOTS_INNER:-}" ]; then
+    KAVO_SCREENSHOTS_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$out"
+fi
+
+# On the Xvfb from here on.
+export LC_ALL=C.UTF-8
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+trap 'kill "$wm" 2>/dev/null || true' EXIT INT TERM
+# Until the window manager has taken the screen, a window could not be minimised.
+timeout 20 sh -c 'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    sleep 0.2; done'
+
+# Waits (at most 20 s) for a visible window of the process whose title matches; prints its id.
+window() {
+    timeout 20 sh -c 'until id=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null |
+        head -n 1) && [ -n "$id" ]; do sleep 0.2; done; echo "$id"' sh "$1" "$2"
+}
+
+# Types the lines of a column, Return between them.
+column() {
+    first=1
+    for value in "$@"; do
+        [ "$first" -eq 1 ] || xdotool key --delay 40 Return
+        xdotool type --delay 40 -- "$value"
+        first=0
+    done
+}
+
+# shot NAME COUNT "FACTOR 1 LOADINGS" "FACTOR 2 LOADINGS"
+shot() {
+    "$kavo" >/dev/null 2>&1 &
+    pid=$!
+    # The splash gives way to the calculator at a key press.
+    window "$pid" '' >/dev/null
+    sleep 0.5
+    xdotool key space
+    main=$(window "$pid" '^Kavo')
+    xdotool windowactivate --sync "$main"
+    sleep 0.5
+    # The count field has the focus; Tab walks Factor 1, Factor 2, the result, Clear, Calculate.
+    xdotool type --delay 40 -- "$2"
+    xdotool key --delay 40 Tab
+    # shellcheck disable=SC2086
+    column $3
+    xdotool key --delay 40 Tab
+    # shellcheck disable=SC2086
+    column $4
+    xdotool key --delay 40 Tab Tab Tab space
+    sleep 0.5
+    xdotool key ctrl+r
+    report=$(window "$pid" '^Report')
+    # The calculator steps aside, so that nothing covers the window in the picture.
+    xdotool windowmove --sync "$main" 1000 0
+    xdotool windowactivate --sync "$report"
+    sleep 1
+    import -window "$report" "$out/$1"
+    echo "$out/$1"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}
+
+shot report-five.png 5 ".996 .007 .982 .449 -.004" ".981 .015 .963 .524 -.022"
+shot report-thirteen.png 13 \
+    "-.089 .004 -.090 .090 .801 .809 .901 .591 .919 .164 .077 -.177 -.061" \
+    ".248 .089 -.011 .121 .324 .214 .243 .291 .198 .757 .651 .703 .619"
