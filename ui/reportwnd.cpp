@@ -5,14 +5,12 @@
 #include "ui/controlwnd.h"
 #include "ui/descriptionwnd.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
-#include <QTextDocument>
 
 #include <algorithm>
 
@@ -97,7 +95,8 @@ QString PlotDescription(const calc::CongruenceReport &report) {
                        "both from -1 to 1, with the line where identical columns would lie; ")
             .arg(report.N);
     if (report.MostInfluentialRow > 0)
-        return shown + QStringLiteral("the most influential row is %1.").arg(report.MostInfluentialRow);
+        return shown +
+               QStringLiteral("the most influential row is %1.").arg(report.MostInfluentialRow);
     return shown + QStringLiteral("no row is marked as most influential.");
 }
 
@@ -113,12 +112,12 @@ QString PlatformLineEnds(const QString &text) {
 
 // The report's text type on paper: the area's fixed-pitch face at 10 points, or smaller where
 // the page is too narrow for its longest line, so that its tables are never wrapped.
-QFont PrintFont(const QFont &screen, const QString &text, QPrinter &printer, qreal width) {
+QFont PrintFont(const QFont &screen, const QStringList &lines, QPrinter &printer, qreal width) {
     QFont font = screen;
     font.setPointSizeF(10);
     qreal longest = 0;
     const QFontMetricsF metrics(font, &printer);
-    for (const QString &line : text.split(QChar('\n')))
+    for (const QString &line : lines)
         longest = std::max(longest, metrics.horizontalAdvance(line));
     if (longest > width)
         font.setPointSizeF(std::max(6.0, 10 * width / longest));
@@ -183,8 +182,8 @@ void ReportWnd::ShowPlot(const calc::CongruenceReport &report) {
     const std::size_t rows = std::min(report.X.size(), report.Y.size());
     for (std::size_t i = 0; i < rows; ++i) {
         const auto row = static_cast<std::int64_t>(i + 1);
-        points.push_back({report.X[i], report.Y[i], QString::number(row),
-                          row == report.MostInfluentialRow});
+        points.push_back(
+            {report.X[i], report.Y[i], QString::number(row), row == report.MostInfluentialRow});
     }
     using Symbol = tk::ScatterPlot::Symbol;
     std::vector<tk::ScatterPlot::LegendLine> legend{
@@ -215,22 +214,21 @@ bool ReportWnd::Print_Action() {
     QPainter painter;
     if (!painter.begin(printer.get()))
         return false;
-    // The painter starts at the printable area's top-left corner, in the printer's dots.
+    // The painter starts at the printable area's top-left corner, in the printer's dots. The
+    // lines are set one under the other, as many to a page as fit whole.
     const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
-    const QString text = ReportFld()->toPlainText();
-    QTextDocument document;
-    document.documentLayout()->setPaintDevice(printer.get());
-    document.setDocumentMargin(0);
-    document.setDefaultFont(PrintFont(ReportFld()->font(), text, *printer, page.width()));
-    document.setPlainText(text);
-    document.setPageSize(page.size());
-    for (int i = 0; i < document.pageCount(); ++i) {
-        painter.save();
-        painter.translate(0, -i * page.height());
-        document.drawContents(&painter, QRectF(0, i * page.height(), page.width(), page.height()));
-        painter.restore();
-        printer->newPage();
+    const QStringList lines = ReportFld()->toPlainText().split(QChar('\n'));
+    const QFont font = PrintFont(ReportFld()->font(), lines, *printer, page.width());
+    const QFontMetricsF metrics(font, printer.get());
+    const int perPage = std::max(1, static_cast<int>(page.height() / metrics.lineSpacing()));
+    painter.setFont(font);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0 && i % perPage == 0)
+            printer->newPage();
+        painter.drawText(QPointF(0, (i % perPage) * metrics.lineSpacing() + metrics.ascent()),
+                         lines[i]);
     }
+    printer->newPage();
     // The plot is drawn in points, so that its type keeps its size on paper; a point of the
     // design is a pixel on the screen and a point on the page.
     const qreal dots = printer->resolution() / 72.0;

@@ -12,7 +12,7 @@ namespace tk {
 
 namespace {
 
-const QColor kDot = QColor::fromRgb(ScatterPlot::kPointColour); // navy
+const QColor kDot = QColor::fromRgb(ScatterPlot::kPointColour);   // navy
 const QColor kMarked = QColor::fromRgb(ScatterPlot::kMarkColour); // dark red
 const QColor kDiagonal = QColor::fromRgb(ScatterPlot::kLineColour);
 const QColor kAxisColour(0x40, 0x40, 0x40);
@@ -59,8 +59,8 @@ std::vector<QRectF> PlaceLabels(const std::vector<QPointF> &at, const std::vecto
     std::vector<QRectF> placed;
     for (std::size_t i = 0; i < at.size(); ++i) {
         const qreal w = sizes[i].width(), h = sizes[i].height(), gap = radius + 2;
-        const QPointF offsets[] = {{gap, -h + 2},         {gap, -2},         {-gap - w, -h + 2},
-                                   {-gap - w, -2},        {-w / 2, -gap - h}, {-w / 2, gap}};
+        const QPointF offsets[] = {{gap, -h + 2},  {gap, -2},          {-gap - w, -h + 2},
+                                   {-gap - w, -2}, {-w / 2, -gap - h}, {-w / 2, gap}};
         QRectF best;
         qreal bestCover = -1;
         for (const QPointF &offset : offsets) {
@@ -190,7 +190,8 @@ void ScatterPlot::SetNote(const QString &note) {
 QRectF ScatterPlot::SquareIn(const QRectF &area, const QFont &font) const {
     const Margins m = MarginsFor(font, mLegend.size());
     const qreal room = area.width() - m.left - m.right;
-    const qreal side = std::max<qreal>(0, std::min(room, area.height() - m.top - m.bottom - m.legend));
+    const qreal side =
+        std::max<qreal>(0, std::min(room, area.height() - m.top - m.bottom - m.legend));
     return {area.left() + m.left + (room - side) / 2, area.top() + m.top, side, side};
 }
 
@@ -268,10 +269,10 @@ void ScatterPlot::Paint(QPainter &painter, const QRectF &area, const QFont &font
         DrawSymbol(painter, entry.Sign, QRectF(left, y, 2 * line, line), radius);
         painter.setFont(font);
         painter.setPen(kAxisColour);
-        painter.drawText(QRectF(left + 2.5 * line, y, area.right() - left - 2.5 * line, line),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(entry.Text, Qt::ElideRight,
-                                            area.right() - left - 2.5 * line));
+        painter.drawText(
+            QRectF(left + 2.5 * line, y, area.right() - left - 2.5 * line, line),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            metrics.elidedText(entry.Text, Qt::ElideRight, area.right() - left - 2.5 * line));
         y += line;
     }
     painter.restore();
