@@ -180,6 +180,7 @@ void ReportWnd::ShowPlot(const calc::CongruenceReport &report) {
     }
     std::vector<tk::ScatterPlot::Point> points;
     const std::size_t rows = std::min(report.X.size(), report.Y.size());
+    points.reserve(rows);
     for (std::size_t i = 0; i < rows; ++i) {
         const auto row = static_cast<std::int64_t>(i + 1);
         points.push_back(
@@ -222,11 +223,13 @@ bool ReportWnd::Print_Action() {
     const QFontMetricsF metrics(font, printer.get());
     const int perPage = std::max(1, static_cast<int>(page.height() / metrics.lineSpacing()));
     painter.setFont(font);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0 && i % perPage == 0)
+    int onPage = 0;
+    for (const QString &line : lines) {
+        if (onPage == perPage) {
             printer->newPage();
-        painter.drawText(QPointF(0, (i % perPage) * metrics.lineSpacing() + metrics.ascent()),
-                         lines[i]);
+            onPage = 0;
+        }
+        painter.drawText(QPointF(0, onPage++ * metrics.lineSpacing() + metrics.ascent()), line);
     }
     printer->newPage();
     // The plot is drawn in points, so that its type keeps its size on paper; a point of the

@@ -41,7 +41,7 @@ Margins MarginsFor(const QFont &font, std::size_t legendLines) {
     const qreal line = metrics.height();
     const qreal tick = metrics.horizontalAdvance(QStringLiteral("-.5"));
     return {line + 4 + tick + 6, 1.5 * line, line, line + 4 + line + 6,
-            legendLines > 0 ? legendLines * line + line / 2 : 0};
+            legendLines > 0 ? static_cast<qreal>(legendLines) * line + line / 2 : 0};
 }
 
 // A dot's radius on a square of this side.
@@ -54,9 +54,11 @@ qreal DotRadius(qreal side) {
 std::vector<QRectF> PlaceLabels(const std::vector<QPointF> &at, const std::vector<QSizeF> &sizes,
                                 qreal radius, const QRectF &bounds) {
     std::vector<QRectF> dots;
+    dots.reserve(at.size());
     for (const QPointF &p : at)
         dots.emplace_back(p.x() - radius - 1, p.y() - radius - 1, 2 * radius + 2, 2 * radius + 2);
     std::vector<QRectF> placed;
+    placed.reserve(at.size());
     for (std::size_t i = 0; i < at.size(); ++i) {
         const qreal w = sizes[i].width(), h = sizes[i].height(), gap = radius + 2;
         const QPointF offsets[] = {{gap, -h + 2},  {gap, -2},          {-gap - w, -h + 2},
@@ -234,6 +236,8 @@ void ScatterPlot::Paint(QPainter &painter, const QRectF &area, const QFont &font
     bold.setBold(true);
     std::vector<QPointF> at;
     std::vector<QSizeF> sizes;
+    at.reserve(mPoints.size());
+    sizes.reserve(mPoints.size());
     for (const Point &p : mPoints) {
         at.push_back(Place(square, p.X, p.Y));
         const QFontMetricsF metrics(p.Marked ? bold : font);
