@@ -15,7 +15,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -50,21 +49,6 @@ QStringList Entries(const QMenu &menu) {
 QString HelpText() {
     QFile file(QStringLiteral(":/help.txt"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// Text with every run of white space made one blank, and ligatures spelt out, so that text
-// taken back out of a PDF compares with the text that went in.
-QString Words(QString text) {
-    text.replace(QChar(0xFB01), QLatin1String("fi")).replace(QChar(0xFB02), QLatin1String("fl"));
-    return text.simplified();
-}
-
-QString Run(const QString &program, const QStringList &arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 } // namespace

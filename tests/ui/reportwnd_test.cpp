@@ -22,7 +22,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -31,6 +30,9 @@
 #include <functional>
 
 namespace {
+
+using kavotest::Run;
+using kavotest::Words;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -133,21 +135,6 @@ QStringList Spread(int step) {
     return column;
 }
 
-// Text with every run of white space made one blank, and ligatures spelt out, so that text
-// taken back out of a PDF compares with the text that went in.
-QString Words(QString text) {
-    text.replace(QChar(0xFB01), QLatin1String("fi")).replace(QChar(0xFB02), QLatin1String("fl"));
-    return text.simplified();
-}
-
-QString Run(const QString &program, const QStringList &arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // No test may ever wait on the real print dialog: it stands cancelled unless a test says
 // otherwise.
 void CancelPrinting() {
@@ -198,6 +185,25 @@ class ReportWndTest : public QObject {
         const bool enabled = PrintItem(report)->isEnabled();
         emit file->aboutToHide();
         return enabled;
+    }
+
+    // Prints from the Report window by Ctrl+P or by File ▸ Print…, with dialog standing in for
+    // the user at the print dialog. Returns how often the dialog was asked for, or -1 when a
+    // message box showed.
+    static int Print(class ui::ReportWnd *report, bool byKeys,
+                     const std::function<std::unique_ptr<QPrinter>()> &dialog) {
+        int dialogs = 0;
+        tk::PrinterSetup::SetDialog([&dialogs, &dialog] {
+            ++dialogs;
+            return dialog();
+        });
+        const auto cancelAgain = qScopeGuard([] { CancelPrinting(); });
+        kavotest::MessageBoxes boxes(false);
+        if (byKeys)
+            QTest::keyClick(report->ReportFld(), Qt::Key_P, Qt::ControlModifier);
+        else
+            PrintItem(report)->trigger();
+        return boxes.Unexpected == 0 ? dialogs : -1;
     }
 
     // Fills the form and presses Calculate; returns the messages it showed.
@@ -682,19 +688,7 @@ void ReportWndTest::printing() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-    int dialogs = 0;
-    tk::PrinterSetup::SetDialog([&dialogs, pdf] {
-        ++dialogs;
-        return PdfPrinter(pdf);
-    });
-    const auto cancelAgain = qScopeGuard([] { CancelPrinting(); });
-    kavotest::MessageBoxes boxes(false);
-    if (byKeys)
-        QTest::keyClick(report->ReportFld(), Qt::Key_P, Qt::ControlModifier);
-    else
-        PrintItem(report)->trigger();
-    QCOMPARE(dialogs, 1);
-    QCOMPARE(boxes.Unexpected, 0);
+    QCOMPARE(Print(report, byKeys, [pdf] { return PdfPrinter(pdf); }), 1);
     QVERIFY(QFile::exists(pdf));
 
     const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
@@ -778,20 +772,8 @@ void ReportWndTest::cancelledPrintingDoesNothing() {
     const QString home = QDir::currentPath();
     QDir::setCurrent(dir.path()); // where a stray printout would land
     const auto back = qScopeGuard([home] { QDir::setCurrent(home); });
-    int dialogs = 0;
-    tk::PrinterSetup::SetDialog([&dialogs] {
-        ++dialogs;
-        return std::unique_ptr<QPrinter>();
-    });
-    const auto cancelAgain = qScopeGuard([] { CancelPrinting(); });
-    kavotest::MessageBoxes boxes(false);
-    if (byKeys)
-        QTest::keyClick(report->ReportFld(), Qt::Key_P, Qt::ControlModifier);
-    else
-        PrintItem(report)->trigger();
     // The handler has run to its end: the dialog was asked for once and gave no printer.
-    QCOMPARE(dialogs, 1);
-    QCOMPARE(boxes.Unexpected, 0);
+    QCOMPARE(Print(report, byKeys, [] { return std::unique_ptr<QPrinter>(); }), 1);
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     QVERIFY(report->isVisible());

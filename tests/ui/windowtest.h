@@ -1,5 +1,6 @@
-// Shared pieces of Kavo's window tests: the application started as the program starts it, and
-// a watcher that reads and dismisses the program's modal message boxes.
+// Shared pieces of Kavo's window tests: the application started as the program starts it, a
+// watcher that reads and dismisses the program's modal message boxes, and the running of the
+// tools that read a printout back.
 #pragma once
 
 #include "app/kavo.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -39,6 +41,22 @@ template <class F> int RunEventLoop(F start) {
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     guard.start(5000);
     return QCoreApplication::exec();
+}
+
+// Runs a tool to its end (at most 30 seconds) and returns what it wrote, or "" when it failed.
+inline QString Run(const QString &program, const QStringList &arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Text with every run of white space made one blank, and ligatures spelt out, so that text
+// taken back out of a PDF compares with the text that went in.
+inline QString Words(QString text) {
+    text.replace(QChar(0xFB01), QLatin1String("fi")).replace(QChar(0xFB02), QLatin1String("fl"));
+    return text.simplified();
 }
 
 // Reads each modal message box that opens, in order, and dismisses it with its OK button the
