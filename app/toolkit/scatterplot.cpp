@@ -60,7 +60,7 @@ std::vector<QRectF> PlaceLabels(const std::vector<QPointF> &at, const std::vecto
     std::vector<QRectF> placed;
     placed.reserve(at.size());
     for (std::size_t i = 0; i < at.size(); ++i) {
-        const qreal w = sizes[i].width(), h = sizes[i].height(), gap = radius + 2;
+        const qreal w = sizes[i].width(), h = sizes[i].height(), gap = radius + 4;
         const QPointF offsets[] = {{gap, -h + 2},  {gap, -2},          {-gap - w, -h + 2},
                                    {-gap - w, -2}, {-w / 2, -gap - h}, {-w / 2, gap}};
         QRectF best;
