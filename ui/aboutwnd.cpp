@@ -57,7 +57,13 @@ const tk::ControlDesign kControls[] = {
 
 constexpr int kTimer1Period = 4000; // milliseconds; fires once
 
+int gTimer1Period = kTimer1Period;
+
 } // namespace
+
+void SetSplashPeriod(int milliseconds) {
+    gTimer1Period = milliseconds;
+}
 
 AboutWnd::AboutWnd() : tk::Window(kWindow) {
     // No control takes the focus: the window itself does, so that a key press dismisses it.
@@ -72,7 +78,7 @@ void AboutWnd::CreateControls() {
 void AboutWnd::CreateControls0() {
     CreateControlsFrom(kControls);
     Canvas1()->SetBackdrop(Untitled());
-    mTimer1 = new tk::Timer(this, kTimer1Period, tk::Timer::Single);
+    mTimer1 = new tk::Timer(this, gTimer1Period, tk::Timer::Single);
     mTimer1->setObjectName(QStringLiteral("Timer1"));
     mTimer1->Action = [this](tk::Timer &t) { Timer1_Action(t); };
 }

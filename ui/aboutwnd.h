@@ -34,4 +34,9 @@ private:
 // The one About window, made on first use.
 class AboutWnd *AboutWnd();
 
+// The period of the splash's timer for the About window made next, in milliseconds; 4000 unless
+// set. Only the window tests set it, before the window is made, so that they wait on the
+// timer's event rather than for 4 seconds.
+void SetSplashPeriod(int milliseconds);
+
 } // namespace ui

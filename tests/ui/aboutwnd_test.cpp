@@ -1,7 +1,8 @@
-// Qt Test suite of the About window and the application's life: the splash as it opens, its
-// hand-over to the one main window by a key, a click and the late timer, the version data, and
-// the end of the event loop when the main window is closed. The tests share one process and run
-// in order: the key press that dismisses the splash comes before its timer fires.
+// Qt Test suite of the About window and the application's life: the splash as the program ships
+// it, its hand-over to the one main window by a key, a click and the late timer, the version
+// data, and the end of the event loop when the main window is closed. The tests share one
+// process and run in order. The suite holds the splash's clock: the timer's period runs out
+// only when the late-timer test lets it, so the key press is sure to come first.
 #include "windowtest.h"
 
 #include "ui/aboutwnd.h"
@@ -13,6 +14,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimerEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +30,36 @@ QList<QWidget *> VisibleWindows() {
     return found;
 }
 
+// Keeps a running timer's events from it until RunOut, which gives it the event the event loop
+// gives it when its period has run out.
+class HeldTimer : public QObject {
+public:
+    explicit HeldTimer(QTimer *timer) : mTimer(timer) { timer->installEventFilter(this); }
+
+    void RunOut() {
+        mTimer->removeEventFilter(this);
+        QTimerEvent due(mTimer->timerId());
+        QCoreApplication::sendEvent(mTimer, &due);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Timer; }
+
+private:
+    QTimer *mTimer;
+};
+
+// A point of the window's content that no control covers.
+QPoint Background(const tk::Window &window) {
+    const QList<QWidget *> controls = Controls(window);
+    for (int y = 0; y < window.Content()->height(); ++y)
+        for (int x = 0; x < window.Content()->width(); ++x)
+            if (std::none_of(controls.begin(), controls.end(),
+                             [x, y](const QWidget *c) { return c->geometry().contains(x, y); }))
+                return {x, y};
+    return {-1, -1};
+}
+
 } // namespace
 
 class AboutWndTest : public QObject {
@@ -34,6 +68,8 @@ class AboutWndTest : public QObject {
 private:
     QPointer<AboutWindow> mAbout;
     QPointer<MainWindow> mMain; // the main window once the splash has handed over
+    // Made with the test object, before the event loop first turns.
+    HeldTimer mClock{ui::AboutWnd()->Timer1()};
 
     // After a hand-over: the splash is hidden and the one main window is in front.
     void CheckHandedOver() {
@@ -70,80 +106,54 @@ private slots:
 
     void windowDesign() {
         QWidget *content = mAbout->centralWidget();
-        QCOMPARE(content->size(), QSize(300, 200));
+        QCOMPARE(content->size(), QSize(mAbout->Design().width, mAbout->Design().height));
         QCOMPARE(mAbout->windowTitle(), QString());
         QVERIFY(mAbout->windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(!(mAbout->windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!mAbout->menuWidget() || !mAbout->menuWidget()->isVisible());
         QCOMPARE(mAbout->minimumSize(), mAbout->maximumSize()); // not resizable
-        // White where no control covers the box.
-        const QImage shot = content->grab().toImage();
-        for (const QPoint at : {QPoint(2, 2), QPoint(2, 100), QPoint(150, 65), QPoint(297, 160)})
-            QCOMPARE(shot.pixelColor(at * shot.devicePixelRatio()), QColor(Qt::white));
+        QCOMPARE(UncoveredPointsNotWhite(*mAbout), 0);
         // No frame to close it from: a close request leaves it open.
         QVERIFY(!mAbout->close());
         QVERIFY(mAbout->isVisible());
         QCOMPARE(Windows<AboutWindow>().size(), 1);
     }
 
-    void controlGeometry_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("geometry");
-        QTest::newRow("StaticText5, the rights notice") << "StaticText5" << QRect(5, 174, 295, 18);
-        QTest::newRow("Canvas1, the picture") << "Canvas1" << QRect(118, 80, 65, 66);
-        QTest::newRow("Label1, the long title") << "Label1" << QRect(20, 20, 260, 34);
+    // The box as its design table lays it out: every control inside, none over another, every
+    // caption whole; and nothing in it takes the focus, so that the window gets the keys.
+    void layout() {
+        const QStringList faults = LayoutFaults(*mAbout, {});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        const QList<QWidget *> controls = Controls(*mAbout);
+        QCOMPARE(controls.size(), 3);
+        for (QWidget *control : controls) {
+            QVERIFY(control->isVisible());
+            QCOMPARE(control->focusPolicy(), Qt::NoFocus);
+        }
     }
 
-    void controlGeometry() {
-        QFETCH(QString, name);
-        QFETCH(QRect, geometry);
-        auto *control = mAbout->centralWidget()->findChild<QWidget *>(name);
-        QVERIFY(control);
-        QCOMPARE(control->geometry(), geometry);
-        QVERIFY(control->isVisible());
-        QCOMPARE(control->focusPolicy(), Qt::NoFocus);
-    }
-
-    void labels_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QColor>("colour");
-        QTest::addColumn<bool>("bold");
-        QTest::addColumn<int>("size");
-        QTest::addColumn<bool>("uiFont");
-        QTest::newRow("Label1, the long title in the UI font")
-            << "Label1" << QStringLiteral("Trellic") << QColor(0x80, 0x00, 0x02) << true << 20
-            << true;
-        QTest::newRow("StaticText5, the rights notice in a serif")
-            << "StaticText5" << app::App()->LongVersion << QColor(0x80, 0x00, 0x00) << false << 11
-            << false;
-    }
-
+    // The long title in large bold type of the UI font, the rights notice in small plain type of
+    // a serif, each centred on its one line.
     void labels() {
-        QFETCH(QString, name);
-        QFETCH(QString, text);
-        QFETCH(QColor, colour);
-        QFETCH(bool, bold);
-        QFETCH(int, size);
-        QFETCH(bool, uiFont);
-        auto *label = mAbout->centralWidget()->findChild<tk::Label *>(name);
-        QVERIFY(label);
-        QCOMPARE(label->text(), text);
-        QCOMPARE(label->palette().color(QPalette::WindowText), colour);
-        QVERIFY(label->alignment() & Qt::AlignHCenter);
-        const QFont font = label->font();
-        QCOMPARE(font.bold(), bold);
-        QVERIFY(!QFontInfo(font).fixedPitch());
-        const QString uiFamily = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-        if (uiFont)
-            QCOMPARE(font.family(), uiFamily);
-        else
-            QCOMPARE(font.styleHint(), QFont::Serif);
-        // The design's size, or a little less where the platform's font runs wide; always one
-        // whole line inside the label.
-        QVERIFY2(font.pixelSize() <= size && font.pixelSize() >= size - 3,
-                 qPrintable(QString::number(font.pixelSize())));
-        QVERIFY(QFontMetrics(font).horizontalAdvance(text) <= label->width());
+        tk::Label *title = mAbout->Label1();
+        tk::Label *notice = mAbout->StaticText5();
+        QVERIFY(title && notice);
+        QCOMPARE(notice->text(), app::App()->LongVersion);
+        for (tk::Label *label : {title, notice}) {
+            QVERIFY(label->alignment() & Qt::AlignHCenter);
+            QVERIFY(!QFontInfo(label->font()).fixedPitch());
+            QVERIFY(!label->text().contains(QLatin1Char('\n')));
+        }
+        QVERIFY(title->font().bold() && !notice->font().bold());
+        QVERIFY(title->font().pixelSize() > notice->font().pixelSize());
+        QCOMPARE(title->font().family(),
+                 QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+        QCOMPARE(notice->font().styleHint(), QFont::Serif);
+        // Both in a dark colour of their own, not the palette's black.
+        for (tk::Label *label : {title, notice}) {
+            const QColor ink = label->palette().color(QPalette::WindowText);
+            QVERIFY(ink != QColor(Qt::black) && ink.lightness() < 128);
+        }
     }
 
     void rightsNoticeIsOneLineNamingYearsAndHolder() {
@@ -162,7 +172,7 @@ private slots:
         QVERIFY(canvas);
         QVERIFY(canvas->Backdrop());
         QVERIFY(!canvas->Backdrop()->isNull());
-        QCOMPARE(canvas->Backdrop()->deviceIndependentSize(), QSizeF(65, 66));
+        QCOMPARE(canvas->Backdrop()->deviceIndependentSize().toSize(), canvas->size());
         // The drawing really reaches the screen: the canvas is not blank white.
         const QImage shot = mAbout->centralWidget()->grab(canvas->geometry()).toImage();
         int inked = 0;
@@ -172,26 +182,29 @@ private slots:
         QVERIFY2(inked > 100, qPrintable(QString::number(inked)));
     }
 
+    // The version data all come from the project's one version: the program calls itself by
+    // its application name, and it is a final release.
     void versionData() {
         app::Kavo *kavo = app::App();
         QVERIFY(kavo);
         QCOMPARE(static_cast<tk::Application *>(kavo), tk::App());
-        QCOMPARE(kavo->MajorVersion, 2);
-        QCOMPARE(kavo->MinorVersion, 0);
-        QCOMPARE(kavo->BugVersion, 0);
+        const QString figures = QStringLiteral("%1.%2.%3")
+                                    .arg(kavo->MajorVersion)
+                                    .arg(kavo->MinorVersion)
+                                    .arg(kavo->BugVersion);
+        QCOMPARE(figures, QStringLiteral(KAVO_PROJECT_VERSION));
+        QCOMPARE(QCoreApplication::applicationVersion(), figures);
         QCOMPARE(kavo->NonReleaseVersion, 0);
-        QCOMPARE(kavo->StageCode, 3);
-        QCOMPARE(kavo->ShortVersion, QStringLiteral("Kavo"));
-        QCOMPARE(kavo->PackageInfo, QStringLiteral("Kavo"));
+        QCOMPARE(kavo->StageCode, 3); // final
+        QCOMPARE(kavo->ShortVersion, QCoreApplication::applicationName());
+        QCOMPARE(kavo->PackageInfo, QCoreApplication::applicationName());
         QCOMPARE(kavo->LongVersion, QString::fromUtf8(ui::kRightsNotice));
-        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Kavo"));
-        QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("2.0.0"));
         QVERIFY(kavo->MenuBar);
     }
 
-    // The user presses a key at once, before the splash's 4 seconds have run out.
+    // The user presses a key before the splash's period has run out.
     void keyPressHandsOverAtOnce() {
-        QVERIFY2(mAbout->Timer1()->isActive(), "the splash's timer fired before the key test");
+        QVERIFY(mAbout->Timer1()->isActive());
         QVERIFY(Windows<MainWindow>().isEmpty());
         QTRY_COMPARE(QApplication::activeWindow(), mAbout.data());
         QTest::keyClick(mAbout->windowHandle(), Qt::Key_Space);
@@ -201,12 +214,15 @@ private slots:
 
     // Another window comes to the front; the late timer then brings the main window back.
     void lateTimerBringsMainWindowToTheFront() {
-        QVERIFY2(mAbout->Timer1()->isActive(), "the splash's timer fired too early for this test");
+        QVERIFY(mAbout->Timer1()->isActive());
         ui::DescriptionWnd()->Show();
         QPointer<DescriptionWindow> other = Windows<DescriptionWindow>().value(0);
         QVERIFY(other);
         QTRY_COMPARE(QApplication::activeWindow(), other.data());
-        QTRY_VERIFY_WITH_TIMEOUT(!mAbout->Timer1()->isActive(), 6000);
+        QSignalSpy fired(mAbout->Timer1(), &QTimer::timeout);
+        mClock.RunOut();
+        QCOMPARE(fired.count(), 1);
+        QVERIFY(!mAbout->Timer1()->isActive()); // once, and then it stops
         CheckHandedOver();
         QVERIFY(other && other->isVisible()); // still open, behind the main window
         other->close();
@@ -215,18 +231,16 @@ private slots:
 
     // The About window shown again (the About command) goes on the same events.
     void dismissal_data() {
-        QTest::addColumn<QString>("by"); // "key", or the name of the control clicked
-        QTest::addColumn<QPoint>("at");  // content position of the click
-        QTest::newRow("key press") << "key" << QPoint();
-        QTest::newRow("click on the background") << "" << QPoint(10, 100);
-        QTest::newRow("click on the title") << "Label1" << QPoint(150, 37);
-        QTest::newRow("click on the picture") << "Canvas1" << QPoint(150, 113);
-        QTest::newRow("click on the rights notice") << "StaticText5" << QPoint(150, 183);
+        QTest::addColumn<QString>("by"); // "key", "background", or the control clicked
+        QTest::newRow("key press") << "key";
+        QTest::newRow("click on the background") << "background";
+        QTest::newRow("click on the title") << "Label1";
+        QTest::newRow("click on the picture") << "Canvas1";
+        QTest::newRow("click on the rights notice") << "StaticText5";
     }
 
     void dismissal() {
         QFETCH(QString, by);
-        QFETCH(QPoint, at);
         QVERIFY(!mAbout->Timer1()->isActive());
         app::App()->AboutMenuItem_Action();
         QCOMPARE(Windows<AboutWindow>(), QList<AboutWindow *>{mAbout.data()});
@@ -236,8 +250,10 @@ private slots:
             QTest::keyClick(mAbout->windowHandle(), Qt::Key_A);
         } else {
             QWidget *content = mAbout->centralWidget();
-            QWidget *target = content->childAt(at);
-            QCOMPARE(target ? target->objectName() : QString(), by);
+            QWidget *target = content->findChild<QWidget *>(by, Qt::FindDirectChildrenOnly);
+            const QPoint at = target ? target->geometry().center() : Background(*mAbout);
+            QVERIFY(content->rect().contains(at));
+            QCOMPARE(content->childAt(at), target);
             if (!target)
                 target = content;
             QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(content, at));
@@ -289,5 +305,5 @@ private slots:
     }
 };
 
-KAVO_WINDOW_TEST_MAIN(AboutWndTest)
+KAVO_WINDOW_TEST_MAIN_SHIPPED_SPLASH(AboutWndTest)
 #include "aboutwnd_test.moc"

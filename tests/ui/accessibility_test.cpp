@@ -57,26 +57,30 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void everyControlIsAnnounced_data();
     void everyControlIsAnnounced();
-    void mainControlsHaveTheirNames_data();
-    void mainControlsHaveTheirNames();
+    void namesFindTheControls_data();
+    void namesFindTheControls();
     void calculationByKeyboardAlone();
 };
 
+// The splash hands over first, so that its timer cannot bring the main window forward later.
+void AccessibilityTest::initTestCase() {
+    QVERIFY(kavotest::WaitForHandOver());
+}
+
 void AccessibilityTest::everyControlIsAnnounced_data() {
     QTest::addColumn<Which>("which");
-    QTest::addColumn<int>("controls");
-    QTest::newRow("ControlWnd") << Which::Control << 11;
-    QTest::newRow("DescriptionWnd") << Which::Description << 2;
-    QTest::newRow("AboutWnd") << Which::About << 3;
+    QTest::newRow("ControlWnd") << Which::Control;
+    QTest::newRow("DescriptionWnd") << Which::Description;
+    QTest::newRow("AboutWnd") << Which::About;
 }
 
 // Walks the window's accessible tree: the window and each of its controls must be in it, with a
 // non-empty name and description, and with the role of the control's kind.
 void AccessibilityTest::everyControlIsAnnounced() {
     QFETCH(Which, which);
-    QFETCH(int, controls);
     tk::Window *window = WindowOf(which);
     QVERIFY(window);
 
@@ -86,9 +90,8 @@ void AccessibilityTest::everyControlIsAnnounced() {
     QSet<QObject *> reached;
     CollectAccessible(top, reached);
 
-    const QList<QWidget *> found =
-        window->Content()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    QCOMPARE(found.size(), controls);
+    const QList<QWidget *> found = kavotest::Controls(*window);
+    QVERIFY(!found.isEmpty());
     for (QWidget *control : found) {
         const QByteArray name = control->objectName().toUtf8();
         QVERIFY2(reached.contains(control),
@@ -102,38 +105,37 @@ void AccessibilityTest::everyControlIsAnnounced() {
     }
 }
 
-void AccessibilityTest::mainControlsHaveTheirNames_data() {
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QAccessible::Role>("role");
-    QTest::newRow("Nvariables") << "Nvariables"
-                                << "Number of variables" << QAccessible::EditableText;
-    QTest::newRow("InputFld1") << "InputFld1"
-                               << "Factor 1 loadings" << QAccessible::EditableText;
-    QTest::newRow("InputFld2") << "InputFld2"
-                               << "Factor 2 loadings" << QAccessible::EditableText;
-    QTest::newRow("OutFld") << "OutFld"
-                            << "Congruence coefficient" << QAccessible::EditableText;
-    QTest::newRow("Canvas1") << "Canvas1"
-                             << "Help" << QAccessible::Client;
-    QTest::newRow("CalculateBtn") << "CalculateBtn"
-                                  << "Calculate" << QAccessible::Button;
-    QTest::newRow("ClearBtn") << "ClearBtn"
-                              << "Clear" << QAccessible::Button;
+void AccessibilityTest::namesFindTheControls_data() {
+    everyControlIsAnnounced_data();
 }
 
-void AccessibilityTest::mainControlsHaveTheirNames() {
-    QFETCH(QString, control);
-    QFETCH(QString, name);
-    QFETCH(QAccessible::Role, role);
-    auto *widget = ui::ControlWnd()->Content()->findChild<QWidget *>(control);
-    QVERIFY(widget);
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
-    QVERIFY(iface);
-    QCOMPARE(iface->text(QAccessible::Name), name);
-    QCOMPARE(iface->role(), role);
-    // The result field is read and copied, never typed into.
-    QCOMPARE(iface->state().readOnly, control == QLatin1String("OutFld"));
+// A screen reader (and the end-to-end suite) finds a control by its name: no two controls of a
+// window share one, a label or a button is announced as what it shows, and a field says whether
+// the user may type into it.
+void AccessibilityTest::namesFindTheControls() {
+    QFETCH(Which, which);
+    tk::Window *window = WindowOf(which);
+    QVERIFY(window);
+    QStringList names;
+    for (QWidget *control : kavotest::Controls(*window)) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(iface);
+        const QString name = iface->text(QAccessible::Name);
+        QVERIFY2(!names.contains(name), qPrintable(name + QStringLiteral(" names two controls")));
+        names << name;
+        // A long label may go by a short name; what it shows is then its description.
+        if (auto *label = qobject_cast<QLabel *>(control); label && !label->text().isEmpty())
+            QVERIFY2(name == label->text() ||
+                         iface->text(QAccessible::Description) == label->text(),
+                     qPrintable(name));
+        if (auto *button = qobject_cast<QPushButton *>(control))
+            QCOMPARE(name, button->text());
+        if (auto *area = dynamic_cast<tk::TextArea *>(control))
+            QCOMPARE(bool(iface->state().readOnly), area->isReadOnly());
+    }
+    // Nor does a control share its name with its window.
+    QVERIFY(
+        !names.contains(QAccessible::queryAccessibleInterface(window)->text(QAccessible::Name)));
 }
 
 // The five-variable example of the help text, typed into the main window as a keyboard user

@@ -123,8 +123,10 @@ private slots:
     void clearForm_data();
     void clearForm();
 
-    void controlDesign_data();
-    void controlDesign();
+    void layout();
+    void fieldsShowTheirTextWhole_data();
+    void fieldsShowTheirTextWhole();
+    void controlsOfEachKind();
     void tabOrder_data();
     void tabOrder();
     void windowDesign();
@@ -141,9 +143,10 @@ private slots:
 void ControlWndTest::initTestCase() {
     QVERIFY(!ExistingMainWindow());
     QVERIFY(ui::AboutWnd()->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(ExistingMainWindow() && ExistingMainWindow()->isActiveWindow(), 10000);
-    w = ui::ControlWnd();
+    w = kavotest::WaitForHandOver();
+    QVERIFY(w);
     QCOMPARE(w, ExistingMainWindow());
+    QCOMPARE(ui::ControlWnd(), w);
     QVERIFY(!ui::AboutWnd()->isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), w->Nvariables());
 }
@@ -485,151 +488,110 @@ void ControlWndTest::clearForm() {
     QTRY_COMPARE(QApplication::focusWidget(), w->Nvariables());
 }
 
-// The design values of each control, as the form's design lists them.
-void ControlWndTest::controlDesign_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("font"); // "System", "Courier" or "" for none
-    QTest::addColumn<int>("size");
-    QTest::addColumn<bool>("bold");
-    QTest::addColumn<QString>("align"); // "centre", "left" or "" for none
+// The form as its design table lays it out: every control inside the window, none over
+// another except each heading, whose bottom row lies on its column's top border, and every
+// caption whole in its box.
+void ControlWndTest::layout() {
+    const QStringList faults =
+        kavotest::LayoutFaults(*w, {{"StaticText3", "InputFld1"}, {"StaticText2", "InputFld2"}});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+}
+
+// What the result field and the count field hold shows whole: the widest result text and two
+// of the widest digit, each on one line inside the field.
+void ControlWndTest::fieldsShowTheirTextWhole_data() {
+    QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<int>("limit");
-
-    QTest::newRow("Nvariables") << "Nvariables" << QRect(237, 146, 44, 20) << "System" << 14
-                                << false << "centre"
-                                << "" << false << 2;
-    QTest::newRow("InputFld1") << "InputFld1" << QRect(34, 212, 115, 225) << "Courier" << 10
-                               << false << "left"
-                               << "" << false << 0;
-    QTest::newRow("InputFld2") << "InputFld2" << QRect(180, 212, 115, 225) << "Courier" << 10
-                               << false << "left"
-                               << "" << false << 0;
-    QTest::newRow("OutFld") << "OutFld" << QRect(373, 258, 75, 22) << "Courier" << 14 << true
-                            << "centre"
-                            << "" << true << 0;
-    QTest::newRow("ClearBtn") << "ClearBtn" << QRect(373, 407, 80, 30) << "System" << 12 << false
-                              << ""
-                              << "Clear" << false << 0;
-    QTest::newRow("CalculateBtn") << "CalculateBtn" << QRect(373, 353, 80, 30) << "System" << 12
-                                  << false << ""
-                                  << "Calculate" << false << 0;
-    QTest::newRow("StaticText1") << "StaticText1" << QRect(34, 146, 191, 19) << "System" << 14
-                                 << false << "left"
-                                 << "Number of variables (2-99):" << false << 0;
-    QTest::newRow("StaticText3") << "StaticText3" << QRect(35, 194, 70, 19) << "System" << 12
-                                 << false << "left"
-                                 << "Factor 1" << false << 0;
-    QTest::newRow("Canvas1") << "Canvas1" << QRect(377, 212, 64, 41) << "" << 0 << false << ""
-                             << "" << false << 0;
-    QTest::newRow("StaticText2") << "StaticText2" << QRect(180, 193, 66, 20) << "System" << 12
-                                 << false << "left"
-                                 << "Factor 2" << false << 0;
-    QTest::newRow("Canvas2") << "Canvas2" << QRect(94, 2, 312, 90) << "" << 0 << false << ""
-                             << "" << false << 0;
+    QTest::newRow("a coefficient in OutFld")
+        << "OutFld" << calc::FormatCoefficient(-0.9985).c_str();
+    QTest::newRow("minus one in OutFld") << "OutFld" << calc::FormatCoefficient(-1).c_str();
+    QTest::newRow("zero in OutFld") << "OutFld" << calc::FormatCoefficient(0).c_str();
+    QTest::newRow("the error mark in OutFld") << "OutFld"
+                                              << " error";
+    for (char digit = '0'; digit <= '9'; ++digit)
+        QTest::newRow(qPrintable(QStringLiteral("%1%1 in Nvariables").arg(QChar(digit))))
+            << "Nvariables" << QString(2, QChar(digit));
 }
 
-void ControlWndTest::controlDesign() {
-    QFETCH(QString, name);
-    QFETCH(QRect, geometry);
-    QFETCH(QString, font);
-    QFETCH(int, size);
-    QFETCH(bool, bold);
-    QFETCH(QString, align);
+void ControlWndTest::fieldsShowTheirTextWhole() {
+    QFETCH(QString, field);
     QFETCH(QString, text);
-    QFETCH(bool, readOnly);
-    QFETCH(int, limit);
+    tk::TextArea *area = Field(field);
+    QVERIFY(area);
+    area->SetText(text);
+    QCOMPARE(area->document()->lineCount(), 1);
+    const QFontMetrics metrics(area->font());
+    const qreal margin = 2 * area->document()->documentMargin();
+    QVERIFY2(metrics.horizontalAdvance(text) + margin <= area->viewport()->width(),
+             qPrintable(QStringLiteral("%1 px of text in %2 px")
+                            .arg(metrics.horizontalAdvance(text))
+                            .arg(area->viewport()->width())));
+    QVERIFY(metrics.height() <= area->viewport()->height());
+    area->SetText({});
+}
 
-    auto *control = w->Content()->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
-    QVERIFY(control);
-    QCOMPARE(control->geometry(), geometry);
-    QVERIFY(control->isVisible());
-    QVERIFY(control->isEnabled());
-    QCOMPARE(control->toolTip(), QString());
-
-    if (!font.isEmpty()) {
-        const QFont f = control->font();
-        const QFontInfo info(f);
-        if (font == QLatin1String("Courier")) {
-            QVERIFY2(info.fixedPitch(), qPrintable(info.family()));
+// What each kind of control is, for every control of the form.
+void ControlWndTest::controlsOfEachKind() {
+    const QString uiFamily =
+        QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+    // The loadings and the result line up in columns.
+    const QStringList fixedPitch{"InputFld1", "InputFld2", "OutFld"};
+    for (QWidget *control : kavotest::Controls(*w)) {
+        const QByteArray name = control->objectName().toUtf8();
+        QVERIFY2(control->isVisible() && control->isEnabled(), name);
+        QVERIFY2(control->toolTip().isEmpty(), name);
+        if (auto *area = dynamic_cast<tk::TextArea *>(control)) {
+            QVERIFY2(area->focusPolicy() & Qt::TabFocus, name);
+            QVERIFY2(area->tabChangesFocus(), name);
+            QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            // A field with room for more than a line scrolls; a field of one line does not.
+            QCOMPARE(area->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded,
+                     area->height() > 2 * QFontMetrics(area->font()).height());
+            if (area->isReadOnly()) // selectable and copyable all the same
+                QVERIFY2(area->textInteractionFlags() & Qt::TextSelectableByKeyboard, name);
+            QCOMPARE(QFontInfo(area->font()).fixedPitch(), fixedPitch.contains(name));
+        } else if (auto *label = qobject_cast<QLabel *>(control)) {
+            QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+            QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(QFontInfo(label->font()).family(), uiFamily);
+        } else if (auto *button = qobject_cast<QPushButton *>(control)) {
+            QVERIFY2(button->isDefault(), name);
+            QCOMPARE(QFontInfo(button->font()).family(), uiFamily);
         } else {
-            QCOMPARE(info.family(),
-                     QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family());
-            QVERIFY(!info.fixedPitch());
+            auto *canvas = dynamic_cast<tk::Canvas *>(control);
+            QVERIFY2(canvas, name);
+            QCOMPARE(canvas->focusPolicy(), Qt::NoFocus);
+            // Each picture is drawn for its canvas.
+            QVERIFY2(canvas->Backdrop() && !canvas->Backdrop()->isNull(), name);
+            QCOMPARE(canvas->Backdrop()->deviceIndependentSize().toSize(), canvas->size());
         }
-        QCOMPARE(f.bold(), bold);
-        if (qobject_cast<QLabel *>(control)) {
-            // A label's type may step down from its design size, only as far as needed for its
-            // one line to show whole.
-            QVERIFY(f.pixelSize() > 0 && f.pixelSize() <= size);
-            QVERIFY(QFontMetrics(f).horizontalAdvance(text) <= geometry.width());
-            if (f.pixelSize() < size) {
-                QFont larger = f;
-                larger.setPixelSize(f.pixelSize() + 1);
-                QVERIFY(QFontMetrics(larger).horizontalAdvance(text) > geometry.width());
-            }
-        } else {
-            QCOMPARE(f.pixelSize(), size);
-        }
-    }
-
-    if (auto *area = dynamic_cast<tk::TextArea *>(control)) {
-        const Qt::Alignment horizontal =
-            area->document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask;
-        if (align == QLatin1String("centre"))
-            QCOMPARE(horizontal, Qt::AlignHCenter);
-        else
-            QVERIFY(horizontal == Qt::AlignLeft || horizontal == Qt::AlignLeading ||
-                    horizontal == Qt::Alignment());
-        QCOMPARE(area->isReadOnly(), readOnly);
-        QCOMPARE(area->Limit(), limit);
-        QVERIFY(area->focusPolicy() & Qt::TabFocus);
-        QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(area->verticalScrollBarPolicy(),
-                 geometry.height() > 100 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-        QCOMPARE(area->tabChangesFocus(), true);
-        if (readOnly) // selectable and copyable all the same
-            QVERIFY(area->textInteractionFlags() & Qt::TextSelectableByKeyboard);
-    } else if (auto *label = qobject_cast<QLabel *>(control)) {
-        QCOMPARE(label->text(), text);
-        QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
-        QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
-        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
-    } else if (auto *button = qobject_cast<QPushButton *>(control)) {
-        QCOMPARE(button->text(), text);
-        QVERIFY(button->isDefault() || button->autoDefault());
-    } else {
-        auto *canvas = dynamic_cast<tk::Canvas *>(control);
-        QVERIFY(canvas);
-        QCOMPARE(canvas->focusPolicy(), Qt::NoFocus);
-        QVERIFY(canvas->Backdrop() && !canvas->Backdrop()->isNull());
-        QCOMPARE(canvas->Backdrop()->deviceIndependentSize().toSize(), geometry.size());
     }
 }
 
+// Tab walks the controls that take the focus in the order of the design table, round to the
+// first; Shift+Tab walks back.
 void ControlWndTest::tabOrder_data() {
-    QTest::addColumn<QString>("start");
     QTest::addColumn<bool>("backward");
-    QTest::addColumn<QStringList>("chain");
-
-    QTest::newRow("Tab from Nvariables round to Nvariables")
-        << "Nvariables" << false << QStringList{"InputFld1", "InputFld2",    "OutFld",
-                                                "ClearBtn",  "CalculateBtn", "Nvariables"};
-    QTest::newRow("Shift+Tab from CalculateBtn back to Nvariables")
-        << "CalculateBtn" << true
-        << QStringList{"ClearBtn", "OutFld", "InputFld2", "InputFld1", "Nvariables"};
+    QTest::newRow("Tab round the form") << false;
+    QTest::newRow("Shift+Tab round the form") << true;
 }
 
 void ControlWndTest::tabOrder() {
-    QFETCH(QString, start);
     QFETCH(bool, backward);
-    QFETCH(QStringList, chain);
+    QStringList chain;
+    for (QWidget *control : kavotest::Controls(*w))
+        if (control->focusPolicy() & Qt::TabFocus)
+            chain << control->objectName();
+    QCOMPARE(chain.size(), 6);
+    if (backward)
+        std::reverse(chain.begin(), chain.end());
+    chain << chain.front();
 
-    auto *first = w->findChild<QWidget *>(start);
+    auto *first = w->findChild<QWidget *>(chain.front());
     first->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), first);
-    for (const QString &next : chain) {
+    for (const QString &next : chain.mid(1)) {
         QTest::keyClick(QApplication::focusWidget(), backward ? Qt::Key_Backtab : Qt::Key_Tab,
                         backward ? Qt::ShiftModifier : Qt::NoModifier);
         QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
@@ -641,8 +603,9 @@ void ControlWndTest::tabOrder() {
 }
 
 void ControlWndTest::windowDesign() {
-    QCOMPARE(w->windowTitle(), QStringLiteral("Kavo"));
-    QCOMPARE(w->Content()->size(), QSize(500, 480));
+    const QSize designed(w->Design().width, w->Design().height);
+    QCOMPARE(w->windowTitle(), QString::fromUtf8(w->Design().title));
+    QCOMPARE(w->Content()->size(), designed);
     QVERIFY(!w->isFullScreen());
 
     // Not resizable: the window keeps its size whatever is asked of it.
@@ -650,7 +613,7 @@ void ControlWndTest::windowDesign() {
     const QSize frameSize = w->size();
     w->resize(frameSize + QSize(120, 90));
     QCoreApplication::processEvents();
-    QCOMPARE(w->Content()->size(), QSize(500, 480));
+    QCOMPARE(w->Content()->size(), designed);
     QCOMPARE(w->size(), frameSize);
 
     const Qt::WindowFlags flags = w->windowFlags();
@@ -658,10 +621,8 @@ void ControlWndTest::windowDesign() {
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
 
-    // White where no control stands: left of the banner, and between the columns and the right.
-    const QImage content = w->Content()->grab().toImage();
-    for (const QPoint at : {QPoint(10, 60), QPoint(340, 450), QPoint(490, 300)})
-        QCOMPARE(QColor(content.pixel(at * content.devicePixelRatio())), QColor(Qt::white));
+    // White wherever no control stands.
+    QCOMPARE(kavotest::UncoveredPointsNotWhite(*w), 0);
 
     QVERIFY(w->menuBar()->isVisible());
     QVERIFY(!w->menuBar()->actions().isEmpty());

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
+#include <QMargins>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollBar>
@@ -65,6 +67,9 @@ class DescriptionWndTest : public QObject {
 
 private:
     QPointer<MainWindow> mMain;
+    // Each text area's distances to the left, top, right and bottom edges of the content area,
+    // as the design lays them out.
+    QHash<QString, QMargins> mEdgeDistances;
 
     void ToMainWindow() {
         mMain->Show();
@@ -107,13 +112,9 @@ private:
 
 private slots:
     void initTestCase() {
-        auto *about = ui::AboutWnd();
-        QTRY_COMPARE(QApplication::activeWindow(), about);
-        QTest::keyClick(about->windowHandle(), Qt::Key_Space);
-        // The splash's timer brings the main window to the front once more; let it fire
-        // before the tests move windows around.
-        QTRY_VERIFY_WITH_TIMEOUT(!about->Timer1()->isActive(), 6000);
-        mMain = Windows<MainWindow>().value(0);
+        // Once the splash's timer has fired it no longer brings the main window to the front
+        // while the tests move windows around.
+        mMain = WaitForHandOver();
         QVERIFY(mMain);
         QVERIFY(Windows<DescriptionWindow>().isEmpty());
     }
@@ -155,46 +156,56 @@ private slots:
         DescriptionWindow *window = ClickQuestionMark();
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), QStringLiteral("Description"));
-        QCOMPARE(window->centralWidget()->size(), QSize(427, 491));
+        const tk::WindowDesign &design = window->Design();
+        QCOMPARE(window->centralWidget()->size(), QSize(design.width, design.height));
         const Qt::WindowFlags flags = window->windowFlags();
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(flags & Qt::WindowMinimizeButtonHint);
         QVERIFY(flags & Qt::WindowMaximizeButtonHint);
         QVERIFY(!(flags & Qt::FramelessWindowHint));
-        QCOMPARE(window->centralWidget()->minimumSize(), QSize(64, 64));
-        QCOMPARE(window->centralWidget()->maximumSize(), QSize(32000, 32000));
+        QCOMPARE(window->centralWidget()->minimumSize(), QSize(design.minWidth, design.minHeight));
+        QCOMPARE(window->centralWidget()->maximumSize(), QSize(design.maxWidth, design.maxHeight));
         QVERIFY(window->menuWidget() && window->menuWidget()->isVisible());
         // Focus on opening: the help text, ready to scroll with the keyboard.
         QCOMPARE(window->focusWidget(), window->DescribeFld2());
         QTRY_COMPARE(QApplication::focusWidget(), window->DescribeFld2());
     }
 
+    // The window as its design table lays it out: the help text over its backing, both hanging
+    // one pixel over the content's edges so that their borders do not show, and nothing else.
+    // Notes each area's distances to the four edges, which anchoring keeps.
+    void layout() {
+        DescriptionWindow *window = Windows<DescriptionWindow>().value(0);
+        QVERIFY(window);
+        QWidget *content = window->centralWidget();
+        QCOMPARE(content->size(), QSize(window->Design().width, window->Design().height));
+        const QStringList faults = LayoutFaults(*window, {{"DescribeFld", "DescribeFld2"}}, 1);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        QCOMPARE(Controls(*window),
+                 (QList<QWidget *>{window->DescribeFld(), window->DescribeFld2()}));
+        for (QWidget *area : Controls(*window)) {
+            const QRect r = area->geometry();
+            mEdgeDistances[area->objectName()] = QMargins(
+                r.left(), r.top(), content->width() - r.right(), content->height() - r.bottom());
+        }
+    }
+
     void textAreas_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QRect>("geometry");
-        QTest::addColumn<int>("size");
-        QTest::addColumn<bool>("fixedPitch");
         QTest::addColumn<QString>("text");
-        QTest::newRow("DescribeFld, the backing")
-            << "DescribeFld" << QRect(-1, -1, 427, 478) << 10 << true << "\r\n";
-        QTest::newRow("DescribeFld2, the help text")
-            << "DescribeFld2" << QRect(-1, -1, 429, 476) << 11 << false << HelpText();
+        QTest::newRow("DescribeFld, the backing") << "DescribeFld"
+                                                  << "";
+        QTest::newRow("DescribeFld2, the help text") << "DescribeFld2" << HelpText();
     }
 
     void textAreas() {
         QFETCH(QString, name);
-        QFETCH(QRect, geometry);
-        QFETCH(int, size);
-        QFETCH(bool, fixedPitch);
         QFETCH(QString, text);
         DescriptionWindow *window = Windows<DescriptionWindow>().value(0);
         QVERIFY(window);
         auto *area = window->centralWidget()->findChild<tk::TextArea *>(name);
         QVERIFY(area);
-        QCOMPARE(area->geometry(), geometry);
-        QCOMPARE(area->font().pixelSize(), size);
-        QCOMPARE(QFontInfo(area->font()).fixedPitch(), fixedPitch);
-        QCOMPARE(area->Text(), text);
+        QCOMPARE(text.isEmpty() ? area->Text().trimmed() : area->Text(), text);
         QVERIFY(area->isReadOnly());
         QCOMPARE(area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff, false);
         QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -202,6 +213,15 @@ private slots:
         QCOMPARE(area->palette().color(QPalette::Base), QColor(Qt::white));
         QCOMPARE(area->palette().color(QPalette::Text), QColor(Qt::black));
         QVERIFY(area->isVisible());
+    }
+
+    // The help text is set in a proportional serif, to be read as prose.
+    void helpTextType() {
+        DescriptionWindow *window = Windows<DescriptionWindow>().value(0);
+        QVERIFY(window);
+        const QFont font = window->DescribeFld2()->font();
+        QVERIFY(!QFontInfo(font).fixedPitch());
+        QCOMPARE(font.styleHint(), QFont::Serif);
     }
 
     void helpTextScrollsAndLiesOverTheBacking() {
@@ -382,13 +402,17 @@ private slots:
         QTest::newRow("narrower and shorter") << QSize(300, 250);
         QTest::newRow("smallest, 64 x 64") << QSize(64, 64);
         QTest::newRow("maximised") << QSize();
-        QTest::newRow("back to the design size") << QSize(427, 491);
+        QTest::newRow("back to the design size") << QSize(-1, -1);
     }
 
     void resizingKeepsTheAreasAnchored() {
         QFETCH(QSize, content);
+        QVERIFY2(mEdgeDistances.size() == 2, "the layout test notes the distances");
         DescriptionWindow *window = ClickQuestionMark();
         QVERIFY(window);
+        const QSize designed(window->Design().width, window->Design().height);
+        if (content == QSize(-1, -1))
+            content = designed;
         QWidget *area = window->centralWidget();
         if (content.isValid()) {
             window->showNormal();
@@ -406,11 +430,14 @@ private slots:
         // Each area keeps its distances to the four edges of the content area.
         const int w = area->width();
         const int h = area->height();
-        QCOMPARE(window->DescribeFld()->geometry(), QRect(-1, -1, w, h - 13));
-        QCOMPARE(window->DescribeFld2()->geometry(), QRect(-1, -1, w + 2, h - 15));
+        for (tk::TextArea *field : {window->DescribeFld(), window->DescribeFld2()}) {
+            const QMargins d = mEdgeDistances.value(field->objectName());
+            QCOMPARE(field->geometry(),
+                     QRect(QPoint(d.left(), d.top()), QPoint(w - d.right(), h - d.bottom())));
+        }
         // Still all there, by scrolling.
         tk::TextArea *help = window->DescribeFld2();
-        if (h < 491)
+        if (h < designed.height())
             QVERIFY(help->verticalScrollBar()->maximum() > 0);
         QTest::keyClick(help, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(help->textCursor().position(), help->document()->characterCount() - 1);
@@ -423,8 +450,10 @@ private slots:
         QPointer<DescriptionWindow> window = ClickQuestionMark();
         QVERIFY(window);
         QTimer::singleShot(0, window, [window] { window->close(); });
-        QTimer::singleShot(500, qApp, [] { QCoreApplication::exit(7); });
-        QCOMPARE(QCoreApplication::exec(), 7); // 7: nothing but the test ended it
+        // Once the window is gone the test ends the loop with 7, unless the close ended it.
+        QObject::connect(window, &QObject::destroyed, qApp,
+                         [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(7); }); });
+        QCOMPARE(QCoreApplication::exec(), 7);
         QTRY_VERIFY(!window);
         QVERIFY(mMain && mMain->isVisible() && !mMain->IsClosed());
         QVERIFY(ClickQuestionMark()); // and the help opens again

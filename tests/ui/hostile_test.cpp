@@ -131,9 +131,8 @@ private slots:
 };
 
 void HostileTest::initTestCase() {
-    QTRY_VERIFY_WITH_TIMEOUT(ui::AboutWnd() && !ui::AboutWnd()->isVisible(), 10000);
-    w = ui::ControlWnd();
-    QTRY_VERIFY(w->isActiveWindow());
+    w = kavotest::WaitForHandOver();
+    QVERIFY(w);
 }
 
 void HostileTest::init() {

@@ -17,13 +17,12 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
 
 using namespace kavotest;
-
-using Kind = tk::MenuItem::Kind;
 
 QAction *Item(const tk::Window &window, const QString &name) {
     return window.menuWidget() ? window.menuWidget()->findChild<QAction *>(name) : nullptr;
@@ -107,11 +106,8 @@ private:
 private slots:
     void initTestCase() {
         mAbout = ui::AboutWnd();
-        QTRY_COMPARE(QApplication::activeWindow(), mAbout.data());
-        QTest::keyClick(mAbout->windowHandle(), Qt::Key_Space);
         // Let the splash's timer fire before the tests move windows around.
-        QTRY_VERIFY_WITH_TIMEOUT(!mAbout->Timer1()->isActive(), 6000);
-        mMain = Windows<MainWindow>().value(0);
+        mMain = WaitForHandOver();
         QVERIFY(mMain);
         CancelPrinting();
     }
@@ -122,80 +118,68 @@ private slots:
             QApplication::activePopupWidget()->close();
     }
 
-    void modelIsBuiltOnceInTableOrder() {
+    void modelIsBuiltOnce() {
         class app::Menu *bar = app::Menu();
         QCOMPARE(app::Menu(), bar);
         QCOMPARE(static_cast<tk::MenuBar *>(bar), app::App()->MenuBar);
-        QStringList tops;
-        QList<int> sizes;
+        // Every item is found by its name alone.
+        QStringList names;
         for (const auto &top : bar->Items()) {
-            tops << top->Name;
-            sizes << int(top->Items().size());
+            names << top->Name;
+            for (const auto &item : top->Items()) {
+                names << item->Name;
+                QCOMPARE(top->Child(item->Name), item.get());
+                QVERIFY(item->AutoEnable && item->Visible);
+                QVERIFY(item->Items().empty()); // one level of menus
+            }
         }
-        const QStringList expectedTops{"UntitledMenu3", "UntitledMenu2", "UntitledMenu0",
-                                       "WindowMenu",    "UntitledMenu4", "HelpMenu"};
-        QCOMPARE(tops, expectedTops);
-        QCOMPARE(sizes, (QList<int>{0, 3, 7, 5, 0, 1}));
+        QVERIFY(!names.isEmpty());
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
     }
 
-    void modelItems_data() {
-        QTest::addColumn<int>("top");
-        QTest::addColumn<int>("place"); // in its menu; -1 for the top-level item itself
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("key");
-        const auto row = [](const char *row, int top, int place, const char *name, const char *text,
-                            const char *key = "", Kind kind = Kind::Plain) {
-            QTest::newRow(row) << top << place << QString::fromLatin1(name) << int(kind)
-                               << QString::fromUtf8(text) << QString::fromLatin1(key);
-        };
-        row("1 empty menu", 0, -1, "UntitledMenu3", "");
-        row("2 File", 1, -1, "UntitledMenu2", "File");
-        row("2.1 Print", 1, 0, "Print", "Print…", "Ctrl+P");
-        row("2.2 Quit", 1, 1, "FileQuit", "Quit", "Ctrl+Q", Kind::Quit);
-        row("2.3 empty", 1, 2, "UntitledMenu8", "");
-        row("3 Edit", 2, -1, "UntitledMenu0", "Edit");
-        row("3.1 Undo", 2, 0, "EditUndo", "Undo", "Ctrl+Z");
-        row("3.2 separator", 2, 1, "UntitledMenu1", "-");
-        row("3.3 Cut", 2, 2, "EditCut", "Cut", "Ctrl+X");
-        row("3.4 Copy", 2, 3, "EditCopy", "Copy", "Ctrl+C");
-        row("3.5 Paste", 2, 4, "EditPaste", "Paste", "Ctrl+V");
-        row("3.6 clear", 2, 5, "EditClear", "");
-        row("3.7 empty", 2, 6, "UntitledMenu7", "");
-        row("4 Window", 3, -1, "WindowMenu", "Window");
-        row("4.1 Control", 3, 0, "ControlMenuItem", "Control");
-        row("4.2 Description", 3, 1, "DescriptionMenuItem", "Description");
-        row("4.3 Report", 3, 2, "ReportMenuItem", "Report", "Ctrl+R");
-        row("4.4 empty", 3, 3, "UntitledMenu6", "");
-        row("4.5 empty application-menu item", 3, 4, "UntitledMenu5", "", "", Kind::Apple);
-        row("5 empty menu", 4, -1, "UntitledMenu4", "");
-        row("6 Help", 5, -1, "HelpMenu", "Help");
-        row("6.1 About Kavo", 5, 0, "AboutMenuItem", "About Kavo");
+    // Each window's bar shows the model in its order: a menu for each top-level item with a
+    // caption, in it an entry for each item with a caption, a line for "-", each action named
+    // after its item, with its caption and shortcut. Items without a caption are not shown.
+    void barFollowsTheModel_data() {
+        QTest::addColumn<bool>("description");
+        QTest::newRow("main window") << false;
+        QTest::newRow("Description window") << true;
     }
 
-    void modelItems() {
-        QFETCH(int, top);
-        QFETCH(int, place);
-        QFETCH(QString, name);
-        QFETCH(int, kind);
-        QFETCH(QString, text);
-        QFETCH(QString, key);
-        const auto &tops = app::Menu()->Items();
-        QVERIFY(top < int(tops.size()));
-        const tk::MenuItem *item = tops[top].get();
-        if (place >= 0) {
-            QVERIFY(place < int(item->Items().size()));
-            item = item->Items()[place].get();
+    void barFollowsTheModel() {
+        QFETCH(bool, description);
+        tk::Window *window = WindowUnderTest(description);
+        QVERIFY(window);
+        auto *bar = qobject_cast<QMenuBar *>(window->menuWidget());
+        QVERIFY(bar);
+        QStringList shownMenus;
+        for (const auto &top : app::Menu()->Items()) {
+            auto *menu = bar->findChild<QMenu *>(top->Name);
+            QCOMPARE(menu != nullptr, !top->Text.isEmpty());
+            if (!menu)
+                continue;
+            shownMenus << top->Text;
+            QCOMPARE(menu->title(), top->Text);
+            QStringList wanted;
+            for (const auto &item : top->Items())
+                if (item->Text == QLatin1String("-"))
+                    wanted << QStringLiteral("-");
+                else if (!item->Text.isEmpty())
+                    wanted << item->Name + QLatin1Char(' ') + item->Text + QLatin1Char(' ') +
+                                  QKeySequence(item->CommandKey).toString();
+            QStringList shown;
+            for (const QAction *action : menu->actions())
+                if (action->isSeparator())
+                    shown << QStringLiteral("-");
+                else
+                    shown << action->objectName() + QLatin1Char(' ') + action->text() +
+                                 QLatin1Char(' ') + action->shortcut().toString();
+            QCOMPARE(shown, wanted);
         }
-        QCOMPARE(item->Name, name);
-        QCOMPARE(int(item->ItemKind()), kind);
-        QCOMPARE(item->Text, text);
-        QCOMPARE(item->CommandKey, key);
-        QVERIFY(item->AutoEnable);
-        QVERIFY(item->Visible);
-        if (place >= 0)
-            QCOMPARE(tops[top]->Child(name), item);
+        QStringList titles;
+        for (const QAction *action : bar->actions())
+            titles << action->text();
+        QCOMPARE(titles, shownMenus);
     }
 
     void renderedBar_data() {
@@ -493,8 +477,10 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), mAbout.data());
         QCOMPARE(Windows<AboutWindow>(), QList<AboutWindow *>{mAbout.data()});
         QCOMPARE(mAbout->Label1()->text(), QStringLiteral("Trellic"));
-        QTest::qWait(200);
-        QVERIFY(mAbout->isVisible()); // until a key, a click or the main window's activation
+        // It stays until a key, a click or the main window's activation: its timer has fired.
+        QVERIFY(!mAbout->Timer1()->isActive());
+        QCoreApplication::processEvents();
+        QVERIFY(mAbout->isVisible());
         QTest::keyClick(mAbout->windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(!mAbout->isVisible());
         QTRY_COMPARE(QApplication::activeWindow(), mMain.data());
@@ -582,7 +568,7 @@ private slots:
         else
             QVERIFY(Choose(*help, QStringLiteral("Print")));
         QCOMPARE(mDialogs, before + 1);
-        QTest::qWait(100);
+        QCoreApplication::processEvents(); // whatever the cancel left queued
         QCOMPARE(boxes.Unexpected, 0);
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),

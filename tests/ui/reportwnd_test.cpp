@@ -43,13 +43,6 @@ const QStringList kThirteen1 = {"-.089", ".004", "-.090", ".090", ".801",  ".809
 const QStringList kThirteen2 = {".248", ".089", "-.011", ".121", ".324", ".214", ".243",
                                 ".291", ".198", ".757",  ".651", ".703", ".619"};
 
-class ui::ControlWnd *ExistingMainWindow() {
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *w = dynamic_cast<class ui::ControlWnd *>(top); w && !w->IsClosed())
-            return w;
-    return nullptr;
-}
-
 // The report the calculation on these field texts gives, as the calculation reads them.
 calc::CongruenceReport ExpectedData(const QString &count, const QString &factor1,
                                     const QString &factor2) {
@@ -246,8 +239,8 @@ private slots:
 
 void ReportWndTest::initTestCase() {
     CancelPrinting();
-    QTRY_VERIFY_WITH_TIMEOUT(ExistingMainWindow() && ExistingMainWindow()->isActiveWindow(), 10000);
-    w = ui::ControlWnd();
+    w = kavotest::WaitForHandOver();
+    QVERIFY(w);
     QVERIFY(WindowMenu());
     QVERIFY(ReportItem());
     QCOMPARE(ReportItem()->text(), QStringLiteral("Report"));

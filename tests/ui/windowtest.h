@@ -1,6 +1,7 @@
-// Shared pieces of Kavo's window tests: the application started as the program starts it, a
-// watcher that reads and dismisses the program's modal message boxes, and the running of the
-// tools that read a printout back.
+// Shared pieces of Kavo's window tests: the application started as the program starts it (with
+// the splash on a short period), the wait for the splash's hand-over, the checks every window's
+// layout must pass, a watcher that reads and dismisses the program's modal message boxes, and
+// the running of the tools that read a printout back.
 #pragma once
 
 #include "app/kavo.h"
@@ -9,12 +10,21 @@
 #include "ui/descriptionwnd.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 namespace kavotest {
 
@@ -30,6 +40,96 @@ template <class W> QList<W *> Windows() {
         if (auto *window = dynamic_cast<W *>(widget); window && !window->IsClosed())
             found << window;
     return found;
+}
+
+// The controls of a window in the order they were made, which is the order of its design table.
+inline QList<QWidget *> Controls(const tk::Window &window) {
+    return window.Content()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+}
+
+// Names of two controls that the design lays over each other.
+using Overlap = std::pair<QString, QString>;
+
+// What is wrong with the layout a window's design table gave it: a control that stands out of
+// the content area by more than overhang pixels, two controls that overlap although the design
+// does not lay them over each other, a caption that does not show whole in its box. Empty when
+// nothing is.
+inline QStringList LayoutFaults(const tk::Window &window, const QList<Overlap> &designed,
+                                int overhang = 0) {
+    QStringList faults;
+    const QRect content =
+        window.Content()->rect().adjusted(-overhang, -overhang, overhang, overhang);
+    const QList<QWidget *> controls = Controls(window);
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        const QWidget *a = controls[i];
+        if (!content.contains(a->geometry()))
+            faults << a->objectName() + QStringLiteral(" stands out of its window");
+        for (qsizetype j = i + 1; j < controls.size(); ++j) {
+            const QWidget *b = controls[j];
+            const Overlap pair{a->objectName(), b->objectName()};
+            if (a->geometry().intersects(b->geometry()) && !designed.contains(pair) &&
+                !designed.contains(Overlap{pair.second, pair.first}))
+                faults << pair.first + QStringLiteral(" overlaps ") + pair.second;
+        }
+        QString caption;
+        QRect box;
+        if (const auto *label = qobject_cast<const QLabel *>(a)) {
+            caption = label->text();
+            box = label->contentsRect();
+        } else if (const auto *button = qobject_cast<const QPushButton *>(a)) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            caption = button->text();
+            box = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        }
+        const QFontMetrics metrics(a->font());
+        if (!caption.isEmpty() &&
+            (metrics.horizontalAdvance(caption) > box.width() || metrics.height() > box.height()))
+            faults << QStringLiteral("the caption of %1 does not fit its box").arg(a->objectName());
+    }
+    return faults;
+}
+
+// How many points of the content area that no control covers are not white: none, in a window
+// whose design paints its background white.
+inline int UncoveredPointsNotWhite(const tk::Window &window) {
+    const QImage shot = window.Content()->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const QList<QWidget *> controls = Controls(window);
+    int found = 0;
+    for (int y = 0; y < window.Content()->height(); ++y)
+        for (int x = 0; x < window.Content()->width(); ++x) {
+            const QPoint at(x, y);
+            if (std::none_of(controls.begin(), controls.end(),
+                             [at](const QWidget *c) { return c->geometry().contains(at); }))
+                found += shot.pixelColor(at * ratio) != QColor(Qt::white);
+        }
+    return found;
+}
+
+// The splash's period in the window suites, in milliseconds: short, so that a suite that goes
+// on from the hand-over waits for the timer's event and not for the shipped 4 seconds.
+constexpr int kSplashPeriod = 100;
+
+// Whether a suite runs the splash on kSplashPeriod, or on the period the program ships with.
+enum class Splash { Short, Shipped };
+
+// Waits until the splash's timer has fired and handed over: the About window hidden, the one
+// main window active. Returns that window, or nullptr when this does not come about.
+inline MainWindow *WaitForHandOver() {
+    class ui::AboutWnd *about = ui::AboutWnd();
+    if (about->Timer1()->isActive()) {
+        QSignalSpy fired(about->Timer1(), &QTimer::timeout);
+        if (!fired.wait())
+            return nullptr;
+    }
+    const QList<MainWindow *> mains = Windows<MainWindow>();
+    if (mains.size() != 1 || about->isVisible())
+        return nullptr;
+    MainWindow *main = mains.front();
+    return QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }) ? main
+                                                                                    : nullptr;
 }
 
 // Runs the application's event loop, as the program does after start-up, with start() posted
@@ -92,11 +192,13 @@ private:
 
 // Runs a Qt Test object on the application made as the program makes it: high-DPI support,
 // the Kavo object, its start-up (menu bar, version data, the About window).
-template <class Test> int Run(int argc, char **argv) {
+template <class Test> int Run(int argc, char **argv, Splash splash) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     tk::Application::SetSupportsHiDPI(true);
     app::Kavo kavo(argc, argv);
+    if (splash == Splash::Short)
+        ui::SetSplashPeriod(kSplashPeriod);
     app::StartUp(kavo);
     Test test;
     return QTest::qExec(&test, argc, argv);
@@ -106,5 +208,11 @@ template <class Test> int Run(int argc, char **argv) {
 
 #define KAVO_WINDOW_TEST_MAIN(Test)                                                                \
     int main(int argc, char **argv) {                                                              \
-        return kavotest::Run<Test>(argc, argv);                                                    \
+        return kavotest::Run<Test>(argc, argv, kavotest::Splash::Short);                           \
+    }
+
+// For the one suite that looks at the splash as the program ships it.
+#define KAVO_WINDOW_TEST_MAIN_SHIPPED_SPLASH(Test)                                                 \
+    int main(int argc, char **argv) {                                                              \
+        return kavotest::Run<Test>(argc, argv, kavotest::Splash::Shipped);                         \
     }
