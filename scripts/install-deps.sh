@@ -16,7 +16,7 @@ BUILD="g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins libgl-dev libvulkan-de
 TEST="python3 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xdotool xclip wmctrl
   x11-utils imagemagick dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   clang libclang-rt-14-dev clang-tidy clang-format cppcheck
-  appstream desktop-file-utils dpkg-dev file poppler-utils"
+  appstream desktop-file-utils dpkg-dev file poppler-utils locales"
 
 case "${1:-build}" in
 build) packages=$BUILD ;;
@@ -31,4 +31,10 @@ done
 if [ -n "$missing" ]; then
     run_as_root apt-get -o DPkg::Lock::Timeout=600 update -q
     run_as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends $missing
+fi
+
+# The computation's tests read and write numbers under a locale whose decimal mark is a comma,
+# to show that the point stays the point: make one where the machine has none.
+if [ "${1:-build}" = test ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    run_as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
