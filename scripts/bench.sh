@@ -20,13 +20,11 @@ esac
 
 scripts/install-deps.sh test
 
-jobs=$(nproc)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 mkdir -p build-bench
 log=build-bench/build.log
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAVO_BENCH=ON \
-    -DBUILD_TESTING=OFF >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
-cmake --build build-bench -j "$jobs" --target kavo_startup_probe kavo_bare_probe \
-    kavo_calc_bench kavo_window_bench >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+cmake --preset bench >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+cmake --build --preset bench -j "$jobs" >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }
 bin=build-bench/bench
 
 echo "Machine: $(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')), load" \
@@ -53,15 +51,15 @@ GLIBC_TUNABLES=glibc.malloc.tcache_count=0 QT_QPA_PLATFORM=offscreen \
 
 $leaks || exit 0
 echo
+# The window suites as the dev preset builds them (in build/); the logs go to their own folder.
 mkdir -p build-bench-leaks
 log=build-bench-leaks/build.log
-cmake -S . -B build-bench-leaks -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-    >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
-cmake --build build-bench-leaks -j "$jobs" >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+cmake --preset dev >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+cmake --build --preset dev -j "$jobs" >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }
 echo "Window test suites under valgrind memcheck (--leak-check=full), bytes:"
 printf '  %-24s %8s %12s %12s %12s %14s\n' suite result definitely indirectly possibly \
     "still reach."
-for suite in build-bench-leaks/tests/ui/*_test; do
+for suite in build/tests/ui/*_test; do
     [ -x "$suite" ] || continue
     name=$(basename "$suite")
     log=build-bench-leaks/$name.memcheck.log

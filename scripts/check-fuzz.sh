@@ -16,10 +16,10 @@ trap 'rm -rf "$tmp"' EXIT
 trap 'exit 1' INT TERM
 artifacts=$build/artifacts
 
-echo "fuzz: building the fuzz target in $build/"
-if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DKAVO_CALC_ONLY=ON -DBUILD_TESTING=OFF -DKAVO_FUZZ=ON &&
-    cmake --build "$build" --target fuzz_congruence -j "$(nproc)"; } >"$tmp/log" 2>&1; then
+echo "fuzz: building the fuzz target in $build/ (preset fuzz)"
+if ! { cmake --preset fuzz &&
+    cmake --build --preset fuzz -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"; } >"$tmp/log" 2>&1
+then
     cat "$tmp/log" >&2
     echo "fuzz: FAILED (build)" >&2
     exit 1
