@@ -2,7 +2,10 @@
 # Kavo as users get it: installs the built tree into a scratch root and validates the desktop
 # entry, the AppStream entry and the icons; then builds the Debian package, installs it with
 # apt, starts the installed program on the offscreen platform, and removes the package again.
-# Needs the build in build/ (scripts/test.sh makes it first) and root, or sudo.
+# On a machine where Kavo is installed already, that Kavo is left as it is: the package is then
+# unpacked into a scratch root (dpkg -x) and started from there, and the script says that the
+# install with apt was not tried. Needs the build in build/ (scripts/test.sh makes it first) and
+# root, or sudo.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -18,6 +21,10 @@ run_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+apt_get() {
+    run_as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"
+}
+
 installed() {
     dpkg-query -W -f='${Status}' kavo 2>/dev/null | grep -q "install ok installed"
 }
@@ -26,11 +33,6 @@ installed() {
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in build/CMakeCache.txt"
 appid=org.kavoauthors.Kavo
-
-# The package test changes the machine; it must not take over a Kavo that someone installed.
-if installed || [ -e /usr/bin/Kavo ]; then
-    fail "Kavo is already installed here (package kavo or /usr/bin/Kavo); remove it first"
-fi
 
 scratch=$(mktemp -d)
 chmod 755 "$scratch" # apt reads the package as its own unprivileged user
@@ -43,7 +45,7 @@ cleanup() {
     fi
     if [ -n "$we_installed" ] && installed; then
         say "removing the package left behind"
-        run_as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q kavo >/dev/null || true
+        apt_get remove -y -q kavo >/dev/null || true
     fi
     rm -rf "$scratch"
 }
@@ -105,41 +107,67 @@ for plugin in libqxcb.so libqoffscreen.so; do
 done
 say "the platform plugins' packages are dependencies"
 
-run_as_root env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -q --no-install-recommends "$deb" >"$scratch/apt.log" 2>&1 ||
-    { cat "$scratch/apt.log" >&2; fail "apt-get install $(basename "$deb")"; }
-we_installed=yes
-installed || fail "apt-get installed no package kavo"
-for f in /usr/bin/Kavo /usr/share/applications/kavo.desktop \
-    /usr/share/icons/hicolor/64x64/apps/kavo.png "/usr/share/metainfo/$appid.metainfo.xml"; do
-    [ -f "$f" ] || fail "the package did not install $f"
-done
-say "apt-get installed kavo $version"
+# 3. The package on the machine. Two runs of this check at once would install and remove the
+# same package under each other: they take turns.
+exec 9>/tmp/kavo-check-package.lock
+flock -w 900 9 || fail "another package check has held its lock for 15 minutes"
 
 # The splash is up for its first 4 seconds and then hands over to the main window: the
 # program must live through both.
-QT_QPA_PLATFORM=offscreen /usr/bin/Kavo >"$scratch/kavo.log" 2>&1 &
-kavo_pid=$!
-sleep 2
-kill -0 "$kavo_pid" 2>/dev/null || { cat "$scratch/kavo.log" >&2; fail "Kavo ended during its splash"; }
-say "the installed Kavo runs on the offscreen platform: splash after 2 s"
-sleep 3
-kill -0 "$kavo_pid" 2>/dev/null ||
-    { cat "$scratch/kavo.log" >&2; fail "Kavo ended when its splash handed over"; }
-say "still running after the hand-over to the main window at 5 s"
-kill "$kavo_pid"
-wait "$kavo_pid" 2>/dev/null || true
-kavo_pid=""
-if grep -q -i -E "fatal|could not|failed|segmentation" "$scratch/kavo.log"; then
-    cat "$scratch/kavo.log" >&2
-    fail "Kavo reported a problem"
+run_briefly() {
+    QT_QPA_PLATFORM=offscreen "$1" >"$scratch/kavo.log" 2>&1 &
+    kavo_pid=$!
+    sleep 2
+    kill -0 "$kavo_pid" 2>/dev/null ||
+        { cat "$scratch/kavo.log" >&2; fail "Kavo ended during its splash"; }
+    say "$2 Kavo runs on the offscreen platform: splash after 2 s"
+    sleep 3
+    kill -0 "$kavo_pid" 2>/dev/null ||
+        { cat "$scratch/kavo.log" >&2; fail "Kavo ended when its splash handed over"; }
+    say "still running after the hand-over to the main window at 5 s"
+    kill "$kavo_pid"
+    wait "$kavo_pid" 2>/dev/null || true
+    kavo_pid=""
+    if grep -q -i -E "fatal|could not|failed|segmentation" "$scratch/kavo.log"; then
+        cat "$scratch/kavo.log" >&2
+        fail "Kavo reported a problem"
+    fi
+}
+
+installed_files="usr/bin/Kavo usr/share/applications/kavo.desktop
+  usr/share/icons/hicolor/64x64/apps/kavo.png usr/share/metainfo/$appid.metainfo.xml"
+
+if installed || [ -e /usr/bin/Kavo ]; then
+    # Someone's Kavo: not ours to replace or remove.
+    say "Kavo is installed on this machine (package kavo or /usr/bin/Kavo) and stays as it is:"
+    say "the install with apt-get is NOT tried here; the package is unpacked into a scratch root"
+    unpacked=$scratch/unpacked
+    dpkg-deb -x "$deb" "$unpacked" || fail "dpkg-deb -x $(basename "$deb")"
+    for f in $installed_files; do
+        [ -f "$unpacked/$f" ] || fail "the package holds no /$f"
+    done
+    say "the package unpacks its program, desktop entry, icons and AppStream entry"
+    run_briefly "$unpacked/usr/bin/Kavo" "the unpacked"
+    echo "package: ok (unpacked, not installed: Kavo is installed on this machine)"
+    exit 0
 fi
 
-run_as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q kavo >"$scratch/apt.log" 2>&1 ||
+apt_get install -y -q --no-install-recommends "$deb" >"$scratch/apt.log" 2>&1 ||
+    { cat "$scratch/apt.log" >&2; fail "apt-get install $(basename "$deb")"; }
+we_installed=yes
+installed || fail "apt-get installed no package kavo"
+for f in $installed_files; do
+    [ -f "/$f" ] || fail "the package did not install /$f"
+done
+say "apt-get installed kavo $version"
+
+run_briefly /usr/bin/Kavo "the installed"
+
+apt_get remove -y -q kavo >"$scratch/apt.log" 2>&1 ||
     { cat "$scratch/apt.log" >&2; fail "apt-get remove kavo"; }
 installed && fail "kavo is still installed after apt-get remove"
-for f in /usr/bin/Kavo /usr/share/applications/kavo.desktop "/usr/share/metainfo/$appid.metainfo.xml"; do
-    [ ! -e "$f" ] || fail "$f is left after apt-get remove"
+for f in $installed_files; do
+    [ ! -e "/$f" ] || fail "/$f is left after apt-get remove"
 done
 we_installed=""
 say "apt-get removed kavo; nothing of it is left"
