@@ -250,7 +250,7 @@ private slots:
             QTest::keyClick(mAbout->windowHandle(), Qt::Key_A);
         } else {
             QWidget *content = mAbout->centralWidget();
-            QWidget *target = content->findChild<QWidget *>(by, Qt::FindDirectChildrenOnly);
+            auto *target = content->findChild<QWidget *>(by, Qt::FindDirectChildrenOnly);
             const QPoint at = target ? target->geometry().center() : Background(*mAbout);
             QVERIFY(content->rect().contains(at));
             QCOMPARE(content->childAt(at), target);

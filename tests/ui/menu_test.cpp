@@ -137,51 +137,6 @@ private slots:
         QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
     }
 
-    // Each window's bar shows the model in its order: a menu for each top-level item with a
-    // caption, in it an entry for each item with a caption, a line for "-", each action named
-    // after its item, with its caption and shortcut. Items without a caption are not shown.
-    void barFollowsTheModel_data() {
-        QTest::addColumn<bool>("description");
-        QTest::newRow("main window") << false;
-        QTest::newRow("Description window") << true;
-    }
-
-    void barFollowsTheModel() {
-        QFETCH(bool, description);
-        tk::Window *window = WindowUnderTest(description);
-        QVERIFY(window);
-        auto *bar = qobject_cast<QMenuBar *>(window->menuWidget());
-        QVERIFY(bar);
-        QStringList shownMenus;
-        for (const auto &top : app::Menu()->Items()) {
-            auto *menu = bar->findChild<QMenu *>(top->Name);
-            QCOMPARE(menu != nullptr, !top->Text.isEmpty());
-            if (!menu)
-                continue;
-            shownMenus << top->Text;
-            QCOMPARE(menu->title(), top->Text);
-            QStringList wanted;
-            for (const auto &item : top->Items())
-                if (item->Text == QLatin1String("-"))
-                    wanted << QStringLiteral("-");
-                else if (!item->Text.isEmpty())
-                    wanted << item->Name + QLatin1Char(' ') + item->Text + QLatin1Char(' ') +
-                                  QKeySequence(item->CommandKey).toString();
-            QStringList shown;
-            for (const QAction *action : menu->actions())
-                if (action->isSeparator())
-                    shown << QStringLiteral("-");
-                else
-                    shown << action->objectName() + QLatin1Char(' ') + action->text() +
-                                 QLatin1Char(' ') + action->shortcut().toString();
-            QCOMPARE(shown, wanted);
-        }
-        QStringList titles;
-        for (const QAction *action : bar->actions())
-            titles << action->text();
-        QCOMPARE(titles, shownMenus);
-    }
-
     void renderedBar_data() {
         QTest::addColumn<bool>("description");
         QTest::newRow("main window") << false;
@@ -209,6 +164,35 @@ private slots:
         QCOMPARE(menu("WindowMenu"), (QStringList{"Control", "Description", "Report\tCtrl+R"}));
         QCOMPARE(menu("HelpMenu"), (QStringList{"About Kavo"}));
         QVERIFY(!mAbout->menuWidget() || !mAbout->menuWidget()->isVisible());
+
+        // The bar shows the model in its order: a menu for each top-level item with a caption,
+        // in it an entry for each item with a caption, a line for "-", each action named after
+        // its item, with its caption and shortcut. Items without a caption are not shown.
+        QStringList shownMenus;
+        for (const auto &top : app::Menu()->Items()) {
+            auto *rendered = bar->findChild<QMenu *>(top->Name);
+            QCOMPARE(rendered != nullptr, !top->Text.isEmpty());
+            if (!rendered)
+                continue;
+            shownMenus << top->Text;
+            QCOMPARE(rendered->title(), top->Text);
+            QStringList wanted;
+            for (const auto &item : top->Items())
+                if (item->Text == QLatin1String("-"))
+                    wanted << QStringLiteral("-");
+                else if (!item->Text.isEmpty())
+                    wanted << item->Name + QLatin1Char(' ') + item->Text + QLatin1Char(' ') +
+                                  QKeySequence(item->CommandKey).toString();
+            QStringList shown;
+            for (const QAction *action : rendered->actions())
+                if (action->isSeparator())
+                    shown << QStringLiteral("-");
+                else
+                    shown << action->objectName() + QLatin1Char(' ') + action->text() +
+                                 QLatin1Char(' ') + action->shortcut().toString();
+            QCOMPARE(shown, wanted);
+        }
+        QCOMPARE(titles, shownMenus);
     }
 
     // Window ▸ Description, chosen in the main window's menu with the mouse.
