@@ -9,23 +9,41 @@ scripts/install-deps.sh test
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 started=$(date +%s)
 times=""
+took() {
+    times="$times$(printf '%-36s %4d s' "$1" $(($(date +%s) - $2)))
+"
+}
 step() {
     name=$1
     shift
     t0=$(date +%s)
     "$@"
-    times="$times$(printf '%-28s %4d s' "$name" $(($(date +%s) - t0)))
-"
+    took "$name" "$t0"
 }
 
 step "build (dev preset)" sh -c "cmake --preset dev && cmake --build --preset dev -j $jobs"
 step "ctest (dev preset)" ctest --preset dev -j "$jobs"
+
+# The fuzzing check spends a fixed minute on one core: it runs beside the other checks, and
+# its report follows theirs.
+fuzzlog=$(mktemp)
+trap 'rm -f "$fuzzlog"' EXIT
+fuzz_started=$(date +%s)
+sh scripts/check-fuzz.sh >"$fuzzlog" 2>&1 &
+fuzz=$!
 for check in scripts/check-*.sh; do
+    case $check in scripts/check-fuzz.sh) continue ;; esac
     [ -e "$check" ] || continue
     echo "== $check"
     step "$check" sh "$check"
 done
+echo "== scripts/check-fuzz.sh (beside the checks above)"
+fuzz_status=0
+wait "$fuzz" || fuzz_status=$?
+cat "$fuzzlog"
+took "scripts/check-fuzz.sh (beside them)" "$fuzz_started"
+[ "$fuzz_status" -eq 0 ] || exit "$fuzz_status"
 
 echo "== time"
 printf '%s' "$times"
-printf '%-28s %4d s\n' "all" $(($(date +%s) - started))
+printf '%-36s %4d s\n' "all" $(($(date +%s) - started))
