@@ -2,7 +2,7 @@
 # Takes the pictures of the Report window in docs/ from the built program: runs build/app/Kavo on
 # its own Xvfb with openbox, types each worked example of the help into the main window with
 # real key events, presses Calculate and Ctrl+R, and saves the Report window as PNG. Needs a
-# build in build/ (scripts/run.sh or scripts/test.sh make one), xvfb, openbox, xdotool and
+# build in build/ (the dev preset; scripts/test.sh makes one), xvfb, openbox, xdotool and
 # imagemagick (scripts/install-deps.sh test).
 #
 # Usage: scripts/screenshots.sh [OUT_DIR]   (default: the repository's docs/)
