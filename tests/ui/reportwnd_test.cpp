@@ -614,13 +614,12 @@ void ReportWndTest::noPlotWithoutAValueOfC() {
 }
 
 void ReportWndTest::textAndPlotShareTheWindow_data() {
-    QTest::addColumn<QSize>("content");
+    QTest::addColumn<QSize>("content"); // asked for; (-1, -1) for the design's size
     QTest::addColumn<int>("smallestSquare");
-    QTest::newRow("default size") << QSize(980, 560) << 300;
+    QTest::newRow("the design's size") << QSize(-1, -1) << 300;
     QTest::newRow("larger") << QSize(1400, 900) << 600;
-    QTest::newRow("smallest") << QSize(820, 320) << 150;
-    QTest::newRow("smaller than the smallest") << QSize(400, 200) << 150;
-    QTest::newRow("default size again") << QSize(980, 560) << 300;
+    QTest::newRow("less than the least, in both directions") << QSize(0, 0) << 150;
+    QTest::newRow("narrower than the least") << QSize(400, 900) << 150;
 }
 
 // The text keeps the width its lines need; the plot takes the rest and stays a readable square;
@@ -632,20 +631,36 @@ void ReportWndTest::textAndPlotShareTheWindow() {
     class ui::ReportWnd *report = Report();
     QVERIFY(report);
     const int bar = report->menuBar()->height();
-    report->resize(content.width(), content.height() + bar);
-    const QSize wanted = content.expandedTo(QSize(820, 320));
-    QTRY_COMPARE(report->Content()->size(), wanted);
+    const tk::WindowDesign &design = report->Design();
+    const QSize designed(design.width, design.height);
+    if (content == QSize(-1, -1))
+        content = designed;
 
+    // Where the design puts the three, at its own size.
+    report->resize(designed.width(), designed.height() + bar);
+    QTRY_COMPARE(report->Content()->size(), designed);
+    const QRect text0 = report->ReportFld()->geometry();
+    const QRect plot0 = report->PlotArea()->geometry();
+    const QRect button0 = report->CopyBtn()->geometry();
+
+    report->resize(content.width(), content.height() + bar);
+    const QSize wanted = content.expandedTo(QSize(design.minWidth, design.minHeight));
+    QTRY_COMPARE(report->Content()->size(), wanted);
+    const int grewX = wanted.width() - designed.width();
+    const int grewY = wanted.height() - designed.height();
     const QRect text = report->ReportFld()->geometry();
     const QRect plot = report->PlotArea()->geometry();
-    const QRect button = report->CopyBtn()->geometry();
-    QCOMPARE(text, QRect(0, 0, 600, wanted.height() - 50));
-    QCOMPARE(plot, QRect(600, 0, wanted.width() - 600, wanted.height() - 50));
-    QCOMPARE(button, QRect(wanted.width() - 120, wanted.height() - 40, 110, 30));
+    QCOMPARE(text, text0.adjusted(0, 0, 0, grewY));
+    QCOMPARE(plot, plot0.adjusted(0, 0, grewX, grewY));
+    QCOMPARE(plot.left(), text.right() + 1);
+    QCOMPARE(report->CopyBtn()->geometry(), button0.translated(grewX, grewY));
+    const QStringList faults = kavotest::LayoutFaults(*report, {});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     const QRectF square =
         report->PlotArea()->SquareIn(report->PlotArea()->rect(), report->PlotArea()->font());
     QVERIFY2(square.width() >= smallestSquare, qPrintable(QString::number(square.width())));
     QVERIFY(QRectF(report->PlotArea()->rect()).contains(square));
+    report->resize(designed.width(), designed.height() + bar);
 }
 
 void ReportWndTest::printing_data() {
