@@ -8,7 +8,7 @@ run_as_root() {
 }
 
 # What the program needs to build and run.
-BUILD="g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins libgl-dev libvulkan-dev
+BUILD="g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins libgl-dev libvulkan-dev libeigen3-dev
   fonts-dejavu-core fonts-liberation2"
 # What the tests need on top: test frameworks, a real X server with a window manager,
 # key, mouse and clipboard drivers, a D-Bus session with the accessibility bus and its Python
@@ -17,11 +17,15 @@ TEST="python3 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xdot
   x11-utils imagemagick dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   clang libclang-rt-14-dev clang-tidy clang-format cppcheck
   appstream desktop-file-utils dpkg-dev file poppler-utils locales"
+# What the benchmarks need on top: R with psych, the peer the comparison of solutions is timed
+# against. Only scripts/bench.sh asks for these; the tests never need R.
+BENCH="r-base-core r-cran-psych"
 
 case "${1:-build}" in
 build) packages=$BUILD ;;
 test) packages="$BUILD $TEST" ;;
-*) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+bench) packages="$BUILD $TEST $BENCH" ;;
+*) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
 esac
 
 missing=""

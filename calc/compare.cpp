@@ -1,0 +1,471 @@
+// The comparison of two factor solutions and its chance baseline; see compare.h.
+#include "calc/compare.h"
+
+#include "calc/random.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <thread>
+
+namespace calc {
+namespace {
+
+using Matrix = Eigen::MatrixXd;
+using ConstMap = Eigen::Map<const Matrix>;
+
+// The fixed seed of the baseline's draws ("KavoComp" in ASCII); any constant would do, as long
+// as it never changes.
+constexpr std::uint64_t kSeed = 0x4B61766F436F6D70ULL;
+
+// Variable congruences this close to the best are not worse than it: the same c taken from
+// other rows may differ in its last bits.
+constexpr double kSameC = 1e-12;
+
+// See SumsOf: the power of two that brings a column of tiny loadings to [0.5, 1), else 0.
+int UnderflowShift(std::span<const double> values) {
+    double largest = 0;
+    for (const double v : values) {
+        largest = std::max(largest, std::fabs(v));
+    }
+    if (largest == 0 || !(largest < 0x1p-200)) {
+        return 0;
+    }
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    return -exponent;
+}
+
+ConstMap Loadings(const Solution &s) {
+    return {s.Loadings.data(), static_cast<Eigen::Index>(s.Variables),
+            static_cast<Eigen::Index>(s.Factors)};
+}
+
+std::span<const double> ColumnOf(const std::vector<double> &matrix, std::size_t rows,
+                                 std::size_t j) {
+    return std::span<const double>(matrix).subspan(j * rows, rows);
+}
+
+double Rms(std::span<const double> x, std::span<const double> y) {
+    double sum = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sum += (x[i] - y[i]) * (x[i] - y[i]);
+    }
+    return std::sqrt(sum / static_cast<double>(x.size()));
+}
+
+void Match(Comparison &out) {
+    std::vector<double> magnitude(out.Congruence.size());
+    std::transform(out.Congruence.begin(), out.Congruence.end(), magnitude.begin(),
+                   [](double c) { return std::fabs(c); });
+    const std::vector<std::ptrdiff_t> assignment =
+        MaximumAssignment(magnitude, out.FactorsA, out.FactorsB);
+    std::vector<bool> usedB(out.FactorsB, false);
+    std::vector<std::ptrdiff_t> partnerOfB(out.FactorsB, -1);
+    for (std::size_t i = 0; i < out.FactorsA; ++i) {
+        if (assignment[i] < 0) {
+            out.UnmatchedA.push_back(i);
+            continue;
+        }
+        const auto j = static_cast<std::size_t>(assignment[i]);
+        FactorPair pair;
+        pair.A = i;
+        pair.B = j;
+        pair.C = out.Congruence[i * out.FactorsB + j];
+        pair.Reflected = pair.C < 0;
+        pair.LorenzoSevaTenBerge = LorenzoSevaTenBergeBand(pair.C);
+        pair.MacCallum = MacCallumBand(pair.C);
+        out.Pairs.push_back(pair);
+        usedB[j] = true;
+        partnerOfB[j] = static_cast<std::ptrdiff_t>(i);
+    }
+    for (std::size_t j = 0; j < out.FactorsB; ++j) {
+        if (!usedB[j]) {
+            out.UnmatchedB.push_back(j);
+        }
+    }
+    // The first factor with the largest |c| is the closest; a tie with the partner is no note.
+    for (const FactorPair &pair : out.Pairs) {
+        std::size_t closest = pair.B;
+        for (std::size_t j = 0; j < out.FactorsB; ++j) {
+            if (magnitude[pair.A * out.FactorsB + j] > magnitude[pair.A * out.FactorsB + closest]) {
+                closest = j;
+            }
+        }
+        if (closest != pair.B) {
+            out.Ambiguities.push_back({true, pair.A, pair.B, closest});
+        }
+    }
+    for (std::size_t j = 0; j < out.FactorsB; ++j) {
+        if (partnerOfB[j] < 0) {
+            continue;
+        }
+        const auto partner = static_cast<std::size_t>(partnerOfB[j]);
+        std::size_t closest = partner;
+        for (std::size_t i = 0; i < out.FactorsA; ++i) {
+            if (magnitude[i * out.FactorsB + j] > magnitude[closest * out.FactorsB + j]) {
+                closest = i;
+            }
+        }
+        if (closest != partner) {
+            out.Ambiguities.push_back({false, j, partner, closest});
+        }
+    }
+}
+
+void Align(const SolutionPair &pair, Comparison &out) {
+    const std::size_t n = out.Variables;
+    std::vector<double> x;
+    std::vector<double> y;
+    x.reserve(n * out.Pairs.size());
+    y.reserve(n * out.Pairs.size());
+    for (const FactorPair &p : out.Pairs) {
+        const std::span<const double> a = pair.A.Column(p.A);
+        const std::span<const double> b = pair.B.Column(p.B);
+        x.insert(x.end(), a.begin(), a.end());
+        for (const double v : b) {
+            y.push_back(p.Reflected ? -v : v);
+        }
+    }
+    out.AlignedCongruence = Coefficient(SumsOf(x, y));
+    out.AlignedRms = Rms(x, y);
+}
+
+// T = U V' from the singular value decomposition B'A = U S V'.
+Matrix RotationToward(const Matrix &bTa, Eigen::JacobiSVD<Matrix> &svd) {
+    svd.compute(bTa);
+    return svd.matrixU() * svd.matrixV().transpose();
+}
+
+void MarkWorst(Comparison &out) {
+    std::vector<double> defined;
+    for (std::size_t i = 0; i < out.Variables; ++i) {
+        if (out.VariableDefined[i]) {
+            defined.push_back(out.VariableC[i]);
+        }
+    }
+    out.VariableWorst.assign(out.Variables, false);
+    if (defined.empty()) {
+        return;
+    }
+    std::sort(defined.begin(), defined.end());
+    const std::size_t tenth = (defined.size() + 9) / 10;
+    const double cut = defined[tenth - 1];
+    const double best = defined.back();
+    for (std::size_t i = 0; i < out.Variables; ++i) {
+        out.VariableWorst[i] =
+            out.VariableDefined[i] && out.VariableC[i] <= cut && out.VariableC[i] < best - kSameC;
+    }
+}
+
+void Rotate(const SolutionPair &pair, Comparison &out) {
+    const std::size_t n = out.Variables;
+    const std::size_t k = out.FactorsA;
+    const ConstMap a = Loadings(pair.A);
+    const ConstMap b = Loadings(pair.B);
+    Eigen::JacobiSVD<Matrix> svd(static_cast<Eigen::Index>(k), static_cast<Eigen::Index>(k),
+                                 Eigen::ComputeFullU | Eigen::ComputeFullV);
+    const Matrix t = RotationToward(b.transpose() * a, svd);
+    const Matrix rotated = b * t;
+    out.HasProcrustes = true;
+    out.Rotation.assign(t.data(), t.data() + t.size());
+    out.Rotated.assign(rotated.data(), rotated.data() + rotated.size());
+    for (std::size_t j = 0; j < k; ++j) {
+        out.ProcrustesC.push_back(
+            Coefficient(SumsOf(pair.A.Column(j), ColumnOf(out.Rotated, n, j))));
+    }
+    out.ProcrustesCongruence = Coefficient(SumsOf(pair.A.Loadings, out.Rotated));
+    out.ProcrustesRms = Rms(pair.A.Loadings, out.Rotated);
+    std::vector<double> rowA(k);
+    std::vector<double> rowB(k);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < k; ++j) {
+            rowA[j] = pair.A.At(i, j);
+            rowB[j] = out.Rotated[j * n + i];
+        }
+        const Sums sums = SumsOf(rowA, rowB);
+        out.VariableDefined.push_back(sums.Sxx > 0 && sums.Syy > 0);
+        out.VariableC.push_back(Coefficient(sums));
+    }
+    MarkWorst(out);
+}
+
+// What every draw shares: A, B, B'B and the sums of squares of A's columns, none of which a
+// reordering of B's rows changes.
+struct DrawModel {
+    explicit DrawModel(const SolutionPair &pair)
+        : a(Loadings(pair.A)), b(Loadings(pair.B)), gram(b.transpose() * b),
+          squaresA(a.colwise().squaredNorm().transpose()), traceGram(gram.trace()),
+          traceA(squaresA.sum()) {}
+
+    ConstMap a, b;
+    Matrix gram;
+    Eigen::VectorXd squaresA;
+    double traceGram, traceA;
+};
+
+// One draw: B's rows reordered, B_p'A = M (the only product that changes), T from M, and the
+// congruences after rotation from M and B'B alone: factor j's is (T'M)_jj over
+// sqrt((T'B'B T)_jj (A'A)_jj), the solution's trace(T'M) over sqrt(trace(B'B) trace(A'A)).
+class DrawWorker {
+public:
+    explicit DrawWorker(const DrawModel &model)
+        : mModel(model), mPermuted(model.b.rows(), model.b.cols()),
+          mProduct(model.b.cols(), model.b.cols()),
+          mSvd(model.b.cols(), model.b.cols(), Eigen::ComputeFullU | Eigen::ComputeFullV) {}
+
+    void Draw(std::int64_t draw, double *values) {
+        const std::vector<std::size_t> order =
+            DrawOrder(static_cast<std::size_t>(mModel.b.rows()), draw);
+        const Eigen::Index n = mModel.b.rows();
+        const Eigen::Index k = mModel.b.cols();
+        for (Eigen::Index j = 0; j < k; ++j) {
+            for (Eigen::Index i = 0; i < n; ++i) {
+                mPermuted(i, j) = mModel.b(static_cast<Eigen::Index>(order[i]), j);
+            }
+        }
+        mProduct.noalias() = mPermuted.transpose() * mModel.a;
+        const Matrix t = RotationToward(mProduct, mSvd);
+        const Eigen::RowVectorXd cross = (t.array() * mProduct.array()).colwise().sum();
+        const Matrix gramT = mModel.gram * t;
+        const Eigen::RowVectorXd squaresB = (t.array() * gramT.array()).colwise().sum();
+        for (Eigen::Index j = 0; j < k; ++j) {
+            const double denominator = std::sqrt(squaresB(j) * mModel.squaresA(j));
+            values[j] = denominator == 0 ? 0.0 : cross(j) / denominator;
+        }
+        const double denominator = std::sqrt(mModel.traceGram * mModel.traceA);
+        values[k] = denominator == 0 ? 0.0 : cross.sum() / denominator;
+    }
+
+private:
+    const DrawModel &mModel;
+    Matrix mPermuted;
+    Matrix mProduct;
+    Eigen::JacobiSVD<Matrix> mSvd;
+};
+
+struct DrawResults {
+    std::vector<double> values; // per draw k + 1 values
+    std::int64_t done = 0;
+};
+
+DrawResults DrawAll(const SolutionPair &pair, std::int64_t draws, unsigned threads,
+                    const std::stop_token &stop, const BaselineProgress *progress) {
+    const DrawModel model(pair);
+    const std::size_t width = pair.B.Factors + 1;
+    DrawResults results;
+    results.values.assign(static_cast<std::size_t>(std::max<std::int64_t>(draws, 0)) * width, 0);
+    std::atomic<std::int64_t> next{0};
+    std::atomic<std::int64_t> done{0};
+    const auto work = [&] {
+        DrawWorker worker(model);
+        for (;;) {
+            if (stop.stop_requested()) {
+                return;
+            }
+            const std::int64_t draw = next.fetch_add(1);
+            if (draw >= draws) {
+                return;
+            }
+            worker.Draw(draw, results.values.data() + static_cast<std::size_t>(draw) * width);
+            const std::int64_t finished = done.fetch_add(1) + 1;
+            if (progress && *progress && (finished * 100 / draws != (finished - 1) * 100 / draws)) {
+                (*progress)(finished, draws);
+            }
+        }
+    };
+    if (threads == 0) {
+        threads = std::max(1U, std::thread::hardware_concurrency());
+    }
+    threads =
+        static_cast<unsigned>(std::min<std::int64_t>(threads, std::max<std::int64_t>(draws, 1)));
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned t = 1; t < threads; ++t) {
+            helpers.emplace_back(work);
+        }
+        work();
+    } // the helpers are joined here
+    results.done = done.load();
+    return results;
+}
+
+// The p-th quantile of sorted values, linear between the ranks ((m - 1) p at its position).
+double Quantile(const std::vector<double> &sorted, double p) {
+    const double h = static_cast<double>(sorted.size() - 1) * p;
+    const auto low = static_cast<std::size_t>(std::floor(h));
+    const std::size_t high = std::min(low + 1, sorted.size() - 1);
+    return sorted[low] + (h - static_cast<double>(low)) * (sorted[high] - sorted[low]);
+}
+
+ChanceFigures Summarise(const std::vector<double> &values, std::size_t width, std::size_t column,
+                        std::int64_t draws, double observed) {
+    std::vector<double> chance;
+    chance.reserve(static_cast<std::size_t>(draws));
+    ChanceFigures figures;
+    figures.Observed = observed;
+    for (std::int64_t d = 0; d < draws; ++d) {
+        const double value = values[static_cast<std::size_t>(d) * width + column];
+        chance.push_back(value);
+        figures.Reaching += value >= observed - kReachTolerance ? 1 : 0;
+    }
+    std::sort(chance.begin(), chance.end());
+    figures.Share = static_cast<double>(figures.Reaching + 1) / static_cast<double>(draws + 1);
+    figures.P95 = Quantile(chance, 0.95);
+    figures.P99 = Quantile(chance, 0.99);
+    return figures;
+}
+
+} // namespace
+
+Sums SumsOf(std::span<const double> x, std::span<const double> y) {
+    const int shiftX = UnderflowShift(x);
+    const int shiftY = UnderflowShift(y);
+    Sums sums;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double xi = shiftX == 0 ? x[i] : std::ldexp(x[i], shiftX);
+        const double yi = shiftY == 0 ? y[i] : std::ldexp(y[i], shiftY);
+        sums.Sxy += xi * yi;
+        sums.Sxx += xi * xi;
+        sums.Syy += yi * yi;
+    }
+    return sums;
+}
+
+double Coefficient(const Sums &sums) {
+    const double denominator = std::sqrt(sums.Sxx * sums.Syy);
+    return denominator == 0 ? 0.0 : sums.Sxy / denominator;
+}
+
+std::vector<std::ptrdiff_t> MaximumAssignment(std::span<const double> weights, std::size_t rows,
+                                              std::size_t cols) {
+    std::vector<std::ptrdiff_t> result(rows, -1);
+    if (rows == 0 || cols == 0) {
+        return result;
+    }
+    // The method wants no more rows than columns: the longer side becomes the columns.
+    const bool transposed = rows > cols;
+    const std::size_t n = transposed ? cols : rows;
+    const std::size_t m = transposed ? rows : cols;
+    const auto cost = [&](std::size_t i, std::size_t j) { // 1-based, minimised
+        return -(transposed ? weights[(j - 1) * cols + (i - 1)]
+                            : weights[(i - 1) * cols + (j - 1)]);
+    };
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    std::vector<double> u(n + 1, 0);
+    std::vector<double> v(m + 1, 0);
+    std::vector<std::size_t> rowOf(m + 1, 0); // the row assigned to column j; 0 for none
+    std::vector<std::size_t> way(m + 1, 0);
+    for (std::size_t i = 1; i <= n; ++i) {
+        rowOf[0] = i;
+        std::size_t j0 = 0;
+        std::vector<double> least(m + 1, kInfinity);
+        std::vector<bool> used(m + 1, false);
+        do {
+            used[j0] = true;
+            const std::size_t i0 = rowOf[j0];
+            double delta = kInfinity;
+            std::size_t j1 = 0;
+            for (std::size_t j = 1; j <= m; ++j) {
+                if (used[j]) {
+                    continue;
+                }
+                const double reduced = cost(i0, j) - u[i0] - v[j];
+                if (reduced < least[j]) {
+                    least[j] = reduced;
+                    way[j] = j0;
+                }
+                if (least[j] < delta) {
+                    delta = least[j];
+                    j1 = j;
+                }
+            }
+            for (std::size_t j = 0; j <= m; ++j) {
+                if (used[j]) {
+                    u[rowOf[j]] += delta;
+                    v[j] -= delta;
+                } else {
+                    least[j] -= delta;
+                }
+            }
+            j0 = j1;
+        } while (rowOf[j0] != 0);
+        do {
+            const std::size_t j1 = way[j0];
+            rowOf[j0] = rowOf[j1];
+            j0 = j1;
+        } while (j0 != 0);
+    }
+    for (std::size_t j = 1; j <= m; ++j) {
+        if (rowOf[j] == 0) {
+            continue;
+        }
+        if (transposed) {
+            result[j - 1] = static_cast<std::ptrdiff_t>(rowOf[j] - 1);
+        } else {
+            result[rowOf[j] - 1] = static_cast<std::ptrdiff_t>(j - 1);
+        }
+    }
+    return result;
+}
+
+Comparison Compare(const SolutionPair &pair) {
+    Comparison out;
+    out.Variables = pair.A.Variables;
+    out.FactorsA = pair.A.Factors;
+    out.FactorsB = pair.B.Factors;
+    out.Congruence.resize(out.FactorsA * out.FactorsB);
+    for (std::size_t i = 0; i < out.FactorsA; ++i) {
+        for (std::size_t j = 0; j < out.FactorsB; ++j) {
+            out.Congruence[i * out.FactorsB + j] =
+                Coefficient(SumsOf(pair.A.Column(i), pair.B.Column(j)));
+        }
+    }
+    Match(out);
+    Align(pair, out);
+    if (out.FactorsA == out.FactorsB) {
+        Rotate(pair, out);
+    }
+    return out;
+}
+
+std::vector<std::size_t> DrawOrder(std::size_t variables, std::int64_t draw) {
+    std::vector<std::size_t> order(variables);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    // One step of the generator spreads the draw's index over the whole seed.
+    SplitMix64 random(SplitMix64(kSeed + static_cast<std::uint64_t>(draw)).Next());
+    Shuffle(order, random);
+    return order;
+}
+
+std::vector<double> BaselineDraws(const SolutionPair &pair, std::int64_t draws, unsigned threads) {
+    return DrawAll(pair, draws, threads, {}, nullptr).values;
+}
+
+Baseline RunBaseline(const SolutionPair &pair, const Comparison &comparison, std::int64_t draws,
+                     unsigned threads, std::stop_token stop, const BaselineProgress &progress) {
+    Baseline baseline;
+    baseline.Draws = draws;
+    if (!comparison.HasProcrustes || draws < 1) {
+        return baseline;
+    }
+    const DrawResults results = DrawAll(pair, draws, threads, stop, &progress);
+    baseline.Done = results.done;
+    baseline.Complete = results.done == draws;
+    if (!baseline.Complete) {
+        return baseline;
+    }
+    const std::size_t k = pair.B.Factors;
+    for (std::size_t j = 0; j < k; ++j) {
+        baseline.Factors.push_back(
+            Summarise(results.values, k + 1, j, draws, comparison.ProcrustesC[j]));
+    }
+    baseline.Whole = Summarise(results.values, k + 1, k, draws, comparison.ProcrustesCongruence);
+    return baseline;
+}
+
+} // namespace calc

@@ -1,0 +1,128 @@
+// Comparing two whole factor solutions: the congruence of every factor of A with every factor
+// of B, the one-to-one matching that maximises the sum of |c|, the congruence of the aligned
+// solution, the orthogonal Procrustes rotation of B toward A with the congruence of each factor
+// and each variable after it, and a chance baseline for the rotated congruences from B's rows
+// in random order. No GUI; comparetext.h lays the results out as text.
+#pragma once
+
+#include "calc/report.h"
+#include "calc/solution.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <stop_token>
+#include <vector>
+
+namespace calc {
+
+// moves to congruence.h
+struct Sums {
+    double Sxy = 0, Sxx = 0, Syy = 0;
+};
+// moves to congruence.h
+// Sums over the rows in order; a column whose largest magnitude is below 2^-200 is scaled by
+// a power of two first (exact, c unchanged).
+Sums SumsOf(std::span<const double> x, std::span<const double> y);
+// moves to congruence.h
+// Sxy / sqrt(Sxx * Syy), one root of the product; 0 when that denominator is 0.
+double Coefficient(const Sums &sums);
+
+// The assignment of rows to columns of a rows x cols table of weights (row by row) that
+// maximises the sum of the weights taken, each row and each column used at most once:
+// min(rows, cols) pairs. Exact (the Hungarian method), O(min^2 * max). Returns for each row its
+// column, or -1 for the rows left over when there are more rows than columns.
+std::vector<std::ptrdiff_t> MaximumAssignment(std::span<const double> weights, std::size_t rows,
+                                              std::size_t cols);
+
+// A factor of A and its partner in B.
+struct FactorPair {
+    std::size_t A = 0, B = 0; // factor indices
+    double C = 0;             // c of the two as read
+    bool Reflected = false;   // c < 0: B's factor is A's with its sign reversed
+    SimilarityBand LorenzoSevaTenBerge = SimilarityBand::NotSimilar; // read on |c|
+    ScaleBand MacCallum = ScaleBand::Terrible;
+};
+
+// A matched factor whose largest |c| is with a factor other than its partner.
+struct Ambiguity {
+    bool OfA = true;         // the factor is A's (else B's)
+    std::size_t Factor = 0;  // in its own solution
+    std::size_t Partner = 0; // in the other one
+    std::size_t Closest = 0; // in the other one
+};
+
+struct Comparison {
+    std::size_t Variables = 0, FactorsA = 0, FactorsB = 0;
+    std::vector<double>
+        Congruence; // FactorsA x FactorsB, A's factor i at row i: [i * FactorsB + j]
+
+    std::vector<FactorPair> Pairs; // in A's factor order
+    std::vector<std::size_t> UnmatchedA, UnmatchedB;
+    std::vector<Ambiguity> Ambiguities; // A's factors first, then B's
+
+    // The matched columns of A against those of B, reflected where c < 0, all cells as one
+    // vector: the congruence and the root mean square of the differences.
+    double AlignedCongruence = 0;
+    double AlignedRms = 0;
+
+    // Orthogonal Procrustes rotation of B toward A, when both have the same number of factors.
+    bool HasProcrustes = false;
+    std::vector<double> Rotation;    // k x k, column by column: T, with B * T closest to A
+    std::vector<double> Rotated;     // B * T, column by column like Solution::Loadings
+    std::vector<double> ProcrustesC; // per factor of A, c with the rotated column
+    double ProcrustesCongruence = 0; // all cells of A against all cells of B * T
+    double ProcrustesRms = 0;
+    // Per variable, c of its row in A with its row in B * T; 0 and not defined when either row
+    // is all 0. Worst: the tenth of the variables (at least one) with the lowest c, but none
+    // within 1e-12 of the best.
+    std::vector<double> VariableC;
+    std::vector<bool> VariableDefined;
+    std::vector<bool> VariableWorst;
+};
+
+// The comparison of a pair read by ReadSolutions. Every c of the matrix and of the matching is
+// computed from the loadings as read, as the calculator computes c.
+Comparison Compare(const SolutionPair &pair);
+
+// Where a baseline draw's rotated congruence must reach the observed one: at least the observed
+// value less this, since the same sums taken another way may differ in their last bits.
+inline constexpr double kReachTolerance = 1e-12;
+inline constexpr std::int64_t kDefaultDraws = 1000;
+inline constexpr std::int64_t kMaxDraws = 100'000;
+
+struct ChanceFigures {
+    double Observed = 0;       // the congruence after rotation
+    std::int64_t Reaching = 0; // draws whose congruence reaches it
+    double Share = 0;          // (Reaching + 1) / (Draws + 1)
+    double P95 = 0, P99 = 0;   // percentiles of the draws' congruences (linear between ranks)
+};
+
+struct Baseline {
+    bool Complete = false;              // false when it was stopped before its last draw
+    std::int64_t Draws = 0;             // draws asked for
+    std::int64_t Done = 0;              // draws made
+    std::vector<ChanceFigures> Factors; // per factor of A; filled only when Complete
+    ChanceFigures Whole;                // the solution congruence after rotation
+};
+
+// Reports how many draws are done; called from the worker threads, at most about a hundred
+// times a run, with done rising but not always in order between threads.
+using BaselineProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+
+// The chance baseline of the Procrustes congruences: `draws` times, B's rows in a random order
+// are rotated toward A, and the congruences after rotation are collected. Draw k takes its
+// order from Kavo's generator seeded from a fixed seed and k alone, so the figures are the same
+// with any number of threads (0: one per processor) and on every run. Stops early, incomplete,
+// once stop is requested. Requires comparison.HasProcrustes.
+Baseline RunBaseline(const SolutionPair &pair, const Comparison &comparison, std::int64_t draws,
+                     unsigned threads, std::stop_token stop, const BaselineProgress &progress);
+
+// The order of B's rows in draw k: row i of the reordered B is row order[i] of B.
+std::vector<std::size_t> DrawOrder(std::size_t variables, std::int64_t draw);
+
+// The draws' congruences after rotation that RunBaseline summarises, draw by draw: for each
+// draw the value of each factor of A, then that of the whole solution.
+std::vector<double> BaselineDraws(const SolutionPair &pair, std::int64_t draws, unsigned threads);
+
+} // namespace calc

@@ -1,0 +1,388 @@
+// The results of a comparison as tables of text; see comparetext.h.
+#include "calc/comparetext.h"
+
+#include "calc/congruence.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace calc {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+ResultCell Text(std::string text) {
+    ResultCell cell;
+    cell.Shown = text;
+    cell.Exact = std::move(text);
+    return cell;
+}
+
+// A cell the window and the printout fill in, but that stays empty in the exchange format.
+ResultCell Blank(std::string shown) {
+    ResultCell cell;
+    cell.Shown = std::move(shown);
+    return cell;
+}
+
+ResultCell Number(double value, int decimals) {
+    ResultCell cell;
+    cell.Shown = Decimals(value, decimals);
+    cell.Exact = PlainText(value);
+    cell.IsNumber = true;
+    cell.Value = value;
+    return cell;
+}
+
+// Names go into tab-separated lines: a Tab inside one (possible in a quoted name) is a blank.
+std::string Name(std::string name) {
+    std::replace(name.begin(), name.end(), '\t', ' ');
+    return name;
+}
+
+ResultTable Table(ResultKind kind, std::string title, std::string heading,
+                  std::vector<std::string> header, std::vector<bool> exchanged) {
+    ResultTable table;
+    table.Kind = kind;
+    table.Title = std::move(title);
+    table.Heading = std::move(heading);
+    table.Header = std::move(header);
+    table.ExchangedColumns = std::move(exchanged);
+    return table;
+}
+
+void AddRow(ResultTable &table, std::vector<ResultCell> row, bool marked = false) {
+    table.Rows.push_back(std::move(row));
+    table.Marked.push_back(marked);
+}
+
+ResultTable CongruenceTable(const SolutionPair &pair, const Comparison &c) {
+    std::vector<std::string> header{""};
+    for (const std::string &name : pair.FactorNamesB) {
+        header.push_back(Name(name));
+    }
+    ResultTable table =
+        Table(ResultKind::Congruence, "Congruence",
+              "Congruence of every factor of A (rows) with every factor of B (columns)", header,
+              std::vector<bool>(header.size(), true));
+    for (std::size_t i = 0; i < c.FactorsA; ++i) {
+        std::vector<ResultCell> row{Text(Name(pair.FactorNamesA[i]))};
+        for (std::size_t j = 0; j < c.FactorsB; ++j) {
+            row.push_back(Number(c.Congruence[i * c.FactorsB + j], 2));
+        }
+        AddRow(table, std::move(row));
+    }
+    return table;
+}
+
+ResultTable MatchingTable(const SolutionPair &pair, const Comparison &c) {
+    ResultTable table =
+        Table(ResultKind::Matching, "Matching",
+              "Matching: the pairing of the factors with the largest sum of |c| (Kuhn, 1955)",
+              {"A", "B", "Reflected", "c", "Lorenzo-Seva & ten Berge", "MacCallum et al."},
+              {true, true, true, true, false, false});
+    for (const FactorPair &p : c.Pairs) {
+        AddRow(table, {Text(Name(pair.FactorNamesA[p.A])), Text(Name(pair.FactorNamesB[p.B])),
+                       Text(p.Reflected ? "yes" : "no"), Number(p.C, 3),
+                       Blank(std::string(BandName(p.LorenzoSevaTenBerge))),
+                       Blank(std::string(BandName(p.MacCallum)))});
+    }
+    for (const std::size_t i : c.UnmatchedA) {
+        AddRow(table, {Text(Name(pair.FactorNamesA[i])), Blank("unmatched"), Blank(""), Blank(""),
+                       Blank(""), Blank("")});
+    }
+    for (const std::size_t j : c.UnmatchedB) {
+        AddRow(table, {Blank("unmatched"), Text(Name(pair.FactorNamesB[j])), Blank(""), Blank(""),
+                       Blank(""), Blank("")});
+    }
+    return table;
+}
+
+ResultTable SolutionTable(const Comparison &c) {
+    ResultTable table = Table(ResultKind::Solution, "Solution congruence",
+                              "Solution congruence: all cells of the matched factors as one "
+                              "vector, B reflected where c < 0",
+                              {"", "Aligned", "Procrustes"}, {false, true, true});
+    const auto rotated = [&c](double value) {
+        return c.HasProcrustes ? Number(value, 3) : Blank("n/a");
+    };
+    AddRow(table,
+           {Blank("Congruence"), Number(c.AlignedCongruence, 3), rotated(c.ProcrustesCongruence)});
+    AddRow(table, {Blank("RMS difference"), Number(c.AlignedRms, 3), rotated(c.ProcrustesRms)});
+    return table;
+}
+
+ResultTable ProcrustesTable(const SolutionPair &pair, const Comparison &c) {
+    ResultTable table = Table(ResultKind::Procrustes, "Procrustes congruence",
+                              "Congruence after the orthogonal Procrustes rotation of B toward A "
+                              "(Schönemann, 1966)",
+                              {"A", "B", "c"}, {true, true, true});
+    for (const FactorPair &p : c.Pairs) {
+        AddRow(table, {Text(Name(pair.FactorNamesA[p.A])), Text(Name(pair.FactorNamesB[p.B])),
+                       Number(c.ProcrustesC[p.A], 3)});
+    }
+    return table;
+}
+
+ResultTable RotatedTable(const SolutionPair &pair, const Comparison &c) {
+    std::vector<std::string> header{"Variable"};
+    for (const std::string &name : pair.FactorNamesA) {
+        header.push_back(Name(name));
+    }
+    ResultTable table = Table(ResultKind::Rotated, "Rotated loadings",
+                              "Loadings of B after the rotation, each column toward A's factor",
+                              header, std::vector<bool>(header.size(), false));
+    table.Exchanged = false;
+    for (std::size_t i = 0; i < c.Variables; ++i) {
+        std::vector<ResultCell> row{Text(Name(pair.VariableNames[i]))};
+        for (std::size_t j = 0; j < c.FactorsA; ++j) {
+            row.push_back(Number(c.Rotated[j * c.Variables + i], 3));
+        }
+        AddRow(table, std::move(row));
+    }
+    return table;
+}
+
+ResultTable VariablesTable(const SolutionPair &pair, const Comparison &c) {
+    ResultTable table = Table(ResultKind::Variables, "Variable congruence",
+                              "Variable congruence: each variable's row in A against its row in "
+                              "the rotated B; marked, the tenth that replicates worst",
+                              {"Variable", "c", "Mark"}, {true, true, false});
+    for (std::size_t i = 0; i < c.Variables; ++i) {
+        AddRow(table,
+               {Text(Name(pair.VariableNames[i])),
+                c.VariableDefined[i] ? Number(c.VariableC[i], 3) : Blank("undefined"),
+                Blank(c.VariableWorst[i] ? "worst" : "")},
+               c.VariableWorst[i]);
+    }
+    return table;
+}
+
+std::vector<ResultCell> ChanceRow(std::string name, const ChanceFigures &f) {
+    return {Text(std::move(name)), Number(f.Observed, 3), Number(f.Share, 4), Number(f.P95, 3),
+            Number(f.P99, 3)};
+}
+
+ResultTable BaselineTable(const SolutionPair &pair, const Baseline &b) {
+    ResultTable table = Table(
+        ResultKind::Baseline, "Chance baseline",
+        "Chance baseline: " + std::to_string(b.Draws) +
+            " rotations with B's rows in random order (Paunonen, 1997); share of draws reaching "
+            "the observed c, (b + 1) / (m + 1) (Phipson & Smyth, 2010)",
+        {"Factor", "Observed", "Share", "P95", "P99"}, {true, true, true, true, true});
+    for (std::size_t j = 0; j < b.Factors.size(); ++j) {
+        AddRow(table, ChanceRow(Name(pair.FactorNamesA[j]), b.Factors[j]));
+    }
+    AddRow(table, ChanceRow("Solution", b.Whole));
+    return table;
+}
+
+std::string List(const std::vector<std::size_t> &indices, const std::vector<std::string> &names) {
+    std::string text;
+    for (const std::size_t k : indices) {
+        text += (text.empty() ? "" : ", ") + names[k];
+    }
+    return text;
+}
+
+// Characters of a UTF-8 text: every byte that does not continue a character.
+std::size_t Columns(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
+        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    }));
+}
+
+void Pad(std::string &line, std::string_view text, std::size_t width, bool right) {
+    const std::string padding(width - std::min(width, Columns(text)), ' ');
+    line += right ? padding + std::string(text) : std::string(text) + padding;
+}
+
+// A table in aligned columns: text to the left, numbers to the right, two blanks between.
+void PrintTable(const ResultTable &table, std::string &out) {
+    std::vector<std::size_t> widths(table.Header.size(), 0);
+    std::vector<bool> numeric(table.Header.size(), false);
+    for (std::size_t j = 0; j < table.Header.size(); ++j) {
+        widths[j] = Columns(table.Header[j]);
+    }
+    for (const auto &row : table.Rows) {
+        for (std::size_t j = 0; j < row.size(); ++j) {
+            widths[j] = std::max(widths[j], Columns(row[j].Shown));
+            numeric[j] = numeric[j] || row[j].IsNumber;
+        }
+    }
+    const auto line = [&](const auto &cellText, bool marked) {
+        std::string text = marked ? "* " : "  ";
+        for (std::size_t j = 0; j < widths.size(); ++j) {
+            if (j > 0) {
+                text += "  ";
+            }
+            Pad(text, cellText(j), widths[j], numeric[j]);
+        }
+        while (!text.empty() && text.back() == ' ') {
+            text.pop_back();
+        }
+        out += text;
+        out += kLineEnd;
+    };
+    out += table.Heading;
+    out += kLineEnd;
+    line([&](std::size_t j) -> std::string_view { return table.Header[j]; }, false);
+    for (std::size_t r = 0; r < table.Rows.size(); ++r) {
+        line([&](std::size_t j) -> std::string_view { return table.Rows[r][j].Shown; },
+             table.Marked[r]);
+    }
+}
+
+} // namespace
+
+std::string Decimals(double value, int decimals) {
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc()) {
+        return PlainText(value);
+    }
+    std::string text(buffer, result.ptr);
+    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) {
+        text.erase(0, 1);
+    }
+    return text;
+}
+
+std::vector<ResultTable> ResultTables(const SolutionPair &pair, const Comparison &comparison,
+                                      const Baseline *baseline) {
+    std::vector<ResultTable> tables;
+    tables.push_back(CongruenceTable(pair, comparison));
+    tables.push_back(MatchingTable(pair, comparison));
+    tables.push_back(SolutionTable(comparison));
+    if (comparison.HasProcrustes) {
+        tables.push_back(ProcrustesTable(pair, comparison));
+        tables.push_back(RotatedTable(pair, comparison));
+        tables.push_back(VariablesTable(pair, comparison));
+        if (baseline && baseline->Complete) {
+            tables.push_back(BaselineTable(pair, *baseline));
+        }
+    }
+    return tables;
+}
+
+std::vector<std::string> ResultNotes(const SolutionPair &pair, const Comparison &comparison) {
+    std::vector<std::string> notes = pair.Notes;
+    if (!comparison.UnmatchedA.empty()) {
+        notes.push_back(
+            "Unmatched factors of A: " + List(comparison.UnmatchedA, pair.FactorNamesA) + ".");
+    }
+    if (!comparison.UnmatchedB.empty()) {
+        notes.push_back(
+            "Unmatched factors of B: " + List(comparison.UnmatchedB, pair.FactorNamesB) + ".");
+    }
+    for (const Ambiguity &a : comparison.Ambiguities) {
+        const std::vector<std::string> &own = a.OfA ? pair.FactorNamesA : pair.FactorNamesB;
+        const std::vector<std::string> &other = a.OfA ? pair.FactorNamesB : pair.FactorNamesA;
+        const auto c = [&](std::size_t otherFactor) {
+            const std::size_t i = a.OfA ? a.Factor : otherFactor;
+            const std::size_t j = a.OfA ? otherFactor : a.Factor;
+            return Decimals(std::fabs(comparison.Congruence[i * comparison.FactorsB + j]), 3);
+        };
+        notes.push_back(std::string("Ambiguous: ") + (a.OfA ? "A's " : "B's ") + own[a.Factor] +
+                        " is paired with " + (a.OfA ? "B's " : "A's ") + other[a.Partner] +
+                        " (|c| " + c(a.Partner) + "), but comes closest to " + other[a.Closest] +
+                        " (|c| " + c(a.Closest) + ").");
+    }
+    if (!comparison.HasProcrustes) {
+        notes.push_back("No Procrustes rotation: it needs the same number of factors in both "
+                        "solutions (A has " +
+                        std::to_string(comparison.FactorsA) + ", B " +
+                        std::to_string(comparison.FactorsB) + ").");
+    }
+    return notes;
+}
+
+std::string ExchangeText(const std::vector<ResultTable> &tables) {
+    std::string out;
+    const auto line = [&out](const auto &cells, const std::vector<bool> &columns) {
+        bool first = true;
+        for (std::size_t j = 0; j < cells.size(); ++j) {
+            if (!columns[j]) {
+                continue;
+            }
+            if (!first) {
+                out += '\t';
+            }
+            out += cells[j];
+            first = false;
+        }
+        out += kLineEnd;
+    };
+    for (const ResultTable &table : tables) {
+        if (!table.Exchanged) {
+            continue;
+        }
+        if (!out.empty()) {
+            out += kLineEnd;
+        }
+        out += table.Title;
+        out += kLineEnd;
+        line(table.Header, table.ExchangedColumns);
+        for (const auto &row : table.Rows) {
+            std::vector<std::string_view> exact;
+            exact.reserve(row.size());
+            for (const ResultCell &cell : row) {
+                exact.emplace_back(cell.Exact);
+            }
+            line(exact, table.ExchangedColumns);
+        }
+    }
+    return out;
+}
+
+std::string PrintText(const SolutionPair &pair, const Comparison &comparison,
+                      const std::vector<ResultTable> &tables) {
+    std::string out = "Kavo: comparison of two factor solutions";
+    out += kLineEnd;
+    out += std::to_string(comparison.Variables) + " variables; Solution A has " +
+           std::to_string(comparison.FactorsA) + " factors, Solution B " +
+           std::to_string(comparison.FactorsB) + ".";
+    out += kLineEnd;
+    for (const std::string &note : ResultNotes(pair, comparison)) {
+        out += note;
+        out += kLineEnd;
+    }
+    for (const ResultTable &table : tables) {
+        out += kLineEnd;
+        PrintTable(table, out);
+    }
+    out += kLineEnd;
+    out += "References";
+    out += kLineEnd;
+    for (const std::string &reference : ComparisonReferences()) {
+        out += reference;
+        out += kLineEnd;
+    }
+    return out;
+}
+
+const std::vector<std::string> &ComparisonReferences() {
+    static const std::vector<std::string> references{
+        "Kuhn, H. W. (1955). The Hungarian method for the assignment problem. Naval Research "
+        "Logistics Quarterly, 2, 83-97. https://doi.org/10.1002/nav.3800020109",
+        "Lorenzo-Seva, U., & ten Berge, J. M. F. (2006). Tucker's congruence coefficient as a "
+        "meaningful index of factor similarity. Methodology, 2(2), 57-64. "
+        "https://doi.org/10.1027/1614-2241.2.2.57",
+        "MacCallum, R. C., Widaman, K. F., Zhang, S., & Hong, S. (1999). Sample size in factor "
+        "analysis. Psychological Methods, 4(1), 84-99.",
+        "Paunonen, S. V. (1997). On chance and factor congruence following orthogonal Procrustes "
+        "rotation. Educational and Psychological Measurement, 57(1), 33-59.",
+        "Phipson, B., & Smyth, G. K. (2010). Permutation p-values should never be zero: "
+        "calculating exact p-values when permutations are randomly drawn. Statistical "
+        "Applications in Genetics and Molecular Biology, 9(1), Article 39. "
+        "https://doi.org/10.2202/1544-6115.1585",
+        "Schönemann, P. H. (1966). A generalized solution of the orthogonal Procrustes problem. "
+        "Psychometrika, 31(1), 1-10. https://doi.org/10.1007/BF02289451",
+    };
+    return references;
+}
+
+} // namespace calc

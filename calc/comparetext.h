@@ -1,0 +1,60 @@
+// The results of a comparison of two factor solutions as tables of text: shown in the Compare
+// window, printed, and put on the clipboard in the exchange format (tab-separated, one table
+// after another). No GUI; the figures come from compare.h.
+#pragma once
+
+#include "calc/compare.h"
+
+#include <string>
+#include <vector>
+
+namespace calc {
+
+enum class ResultKind { Congruence, Matching, Solution, Procrustes, Rotated, Variables, Baseline };
+
+struct ResultCell {
+    std::string Shown; // as the window and the printout show it: numbers rounded
+    std::string Exact; // as the exchange format has it: numbers in their plain text
+    bool IsNumber = false;
+    double Value = 0; // when IsNumber
+};
+
+struct ResultTable {
+    ResultKind Kind = ResultKind::Congruence;
+    std::string Title;     // the exchange format's title line
+    std::string Heading;   // the longer heading of the printout
+    bool Exchanged = true; // part of the exchange format
+    std::vector<std::string> Header;
+    std::vector<bool> ExchangedColumns; // per column: part of the exchange format
+    std::vector<std::vector<ResultCell>> Rows;
+    std::vector<bool> Marked; // per row: marked in the window and the printout
+};
+
+// Rounded text of a number, with a fixed count of decimals and never "-0.00".
+std::string Decimals(double value, int decimals);
+
+// The tables of a comparison, in the order of the exchange format (the rotated loadings, shown
+// but not exchanged, after the Procrustes congruences). Left out when they do not apply: the
+// Procrustes tables with unequal numbers of factors, the baseline while baseline is null or
+// incomplete.
+std::vector<ResultTable> ResultTables(const SolutionPair &pair, const Comparison &comparison,
+                                      const Baseline *baseline);
+
+// What the tables do not say: how the rows were matched, what was skipped, the unmatched
+// factors, the ambiguous pairings, why there is no rotation.
+std::vector<std::string> ResultNotes(const SolutionPair &pair, const Comparison &comparison);
+
+// The exchange format: for each exchanged table its title line, its header line and one line
+// per row, cells separated by Tab, numbers in the calculator's plain text, an empty line between
+// tables; every line ends with CR LF.
+std::string ExchangeText(const std::vector<ResultTable> &tables);
+
+// The printout: a heading, the notes, every table aligned in columns with its heading, and the
+// references; lines end with CR LF.
+std::string PrintText(const SolutionPair &pair, const Comparison &comparison,
+                      const std::vector<ResultTable> &tables);
+
+// The works the comparison rests on, as cited in the printout and the window.
+const std::vector<std::string> &ComparisonReferences();
+
+} // namespace calc

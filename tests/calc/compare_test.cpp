@@ -1,0 +1,716 @@
+// Tests of the comparison of two factor solutions: the congruence matrix against the calculator,
+// the matching against brute force, the Procrustes rotation against known rotations, the
+// variable congruence, and the chance baseline (reproducible, independent of the thread count,
+// cancellable, and its shortcut against the rotation done in full).
+#include "calc/compare.h"
+
+#include "calc/congruence.h"
+#include "calc/random.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <numeric>
+#include <ostream>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Columns = std::vector<std::vector<double>>; // one vector per factor
+
+template <typename Case> std::string CaseName(const testing::TestParamInfo<Case> &info) {
+    return info.param.name;
+}
+
+calc::Solution SolutionOf(const Columns &columns) {
+    calc::Solution s;
+    s.Factors = columns.size();
+    s.Variables = columns.front().size();
+    for (const auto &column : columns) {
+        for (const double v : column) {
+            s.Loadings.push_back(v);
+            s.Cells.push_back(calc::PlainText(v));
+        }
+    }
+    for (std::size_t i = 0; i < s.Variables; ++i) {
+        s.Rows.push_back(i + 1);
+    }
+    return s;
+}
+
+std::vector<std::string> Numbered(const std::string &prefix, std::size_t count) {
+    std::vector<std::string> names;
+    for (std::size_t k = 1; k <= count; ++k) {
+        names.push_back(prefix + std::to_string(k));
+    }
+    return names;
+}
+
+calc::SolutionPair PairOf(const Columns &a, const Columns &b) {
+    calc::SolutionPair pair;
+    pair.A = SolutionOf(a);
+    pair.B = SolutionOf(b);
+    pair.VariableNames = Numbered("V", pair.A.Variables);
+    pair.FactorNamesA = Numbered("F", pair.A.Factors);
+    pair.FactorNamesB = Numbered("F", pair.B.Factors);
+    return pair;
+}
+
+double Uniform(calc::SplitMix64 &random, double low, double high) {
+    return low + (high - low) * static_cast<double>(random.Next() >> 11) * 0x1p-53;
+}
+
+// A simple structure: each variable loads .5 to .8 on one factor, up to .15 on the others.
+Columns SimpleStructure(std::size_t n, std::size_t k, std::uint64_t seed) {
+    calc::SplitMix64 random(seed);
+    Columns columns(k, std::vector<double>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < k; ++j) {
+            columns[j][i] = j == i % k ? Uniform(random, .5, .8) : Uniform(random, -.15, .15);
+        }
+    }
+    return columns;
+}
+
+Columns Noisy(Columns columns, double amount, std::uint64_t seed) {
+    calc::SplitMix64 random(seed);
+    for (auto &column : columns) {
+        for (double &v : column) {
+            v = std::clamp(v + Uniform(random, -amount, amount), -1.0, 1.0);
+        }
+    }
+    return columns;
+}
+
+// c summed in long double, independently of SumsOf.
+double Reference(const std::vector<double> &x, const std::vector<double> &y) {
+    long double xy = 0, xx = 0, yy = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        xy += static_cast<long double>(x[i]) * y[i];
+        xx += static_cast<long double>(x[i]) * x[i];
+        yy += static_cast<long double>(y[i]) * y[i];
+    }
+    return static_cast<double>(xy / std::sqrt(xx * yy));
+}
+
+std::string Joined(const std::vector<std::string> &cells, std::size_t from, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += cells[from + i] + "\r\n";
+    }
+    return text;
+}
+
+// ---- The generator ----
+
+TEST(Generator, GivesSplitMix64sPublishedSequence) {
+    calc::SplitMix64 random(0);
+    EXPECT_EQ(random.Next(), 0xE220A8397B1DCDAFULL);
+    EXPECT_EQ(random.Next(), 0x6E789E6AA1B965F4ULL);
+    EXPECT_EQ(random.Next(), 0x06C45D188009454FULL);
+    EXPECT_EQ(random.Next(), 0xF88BB8A8724C81ECULL);
+}
+
+TEST(Generator, DrawOrdersArePermutationsFixedByTheDraw) {
+    std::vector<std::size_t> identity(40);
+    std::iota(identity.begin(), identity.end(), std::size_t{0});
+    std::vector<std::vector<std::size_t>> seen;
+    for (std::int64_t k = 0; k < 20; ++k) {
+        std::vector<std::size_t> order = calc::DrawOrder(40, k);
+        EXPECT_EQ(order, calc::DrawOrder(40, k));
+        EXPECT_NE(order, identity);
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), order), seen.end()) << "draw " << k;
+        seen.push_back(order);
+        std::sort(order.begin(), order.end());
+        EXPECT_EQ(order, identity);
+    }
+}
+
+// ---- The congruence matrix ----
+
+TEST(CongruenceMatrix, EveryCellIsTheCalculatorsC) {
+    const calc::SolutionPair pair =
+        PairOf(SimpleStructure(15, 5, 1), Noisy(SimpleStructure(15, 4, 1), .2, 2));
+    const calc::Comparison c = calc::Compare(pair);
+    ASSERT_EQ(c.Congruence.size(), 20U);
+    const std::string n = std::to_string(pair.A.Variables);
+    for (std::size_t i = 0; i < 5; ++i) {
+        for (std::size_t j = 0; j < 4; ++j) {
+            const double cij = c.Congruence[i * 4 + j];
+            const std::vector<double> x(pair.A.Column(i).begin(), pair.A.Column(i).end());
+            const std::vector<double> y(pair.B.Column(j).begin(), pair.B.Column(j).end());
+            EXPECT_NEAR(cij, Reference(x, y), 1e-15);
+            // The pair's cells opened in the calculator give the same c.
+            const calc::CalcOutcome outcome = calc::CalculateCongruence(
+                n, Joined(pair.A.Cells, i * 15, 15), Joined(pair.B.Cells, j * 15, 15));
+            EXPECT_EQ(outcome.OutFldText, calc::FormatCoefficient(cij)) << i << ", " << j;
+        }
+    }
+}
+
+TEST(CongruenceMatrix, TinyLoadingsKeepTheirC) {
+    // Loadings of 1e-300 underflow every product; the columns are scaled as the calculator
+    // scales them, so c is that of the same loadings at ordinary size.
+    const Columns a{{.5, .3, .1}, {.1, .2, .9}};
+    Columns b = a;
+    for (double &v : b[0]) {
+        v *= 1e-300;
+    }
+    const calc::Comparison c = calc::Compare(PairOf(a, b));
+    EXPECT_DOUBLE_EQ(c.Congruence[0], 1.0);
+    EXPECT_NEAR(c.Congruence[2], Reference(a[1], a[0]), 1e-15);
+}
+
+// ---- The matching ----
+
+struct Pairing {
+    std::size_t a, b;
+    bool reflected;
+};
+
+struct MatchCase {
+    std::string name;
+    Columns a, b;
+    std::vector<Pairing> pairs;
+    std::vector<std::size_t> unmatchedA, unmatchedB;
+    bool exact; // every matched c is exactly +1 or -1
+};
+
+void PrintTo(const MatchCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class MatchTest : public testing::TestWithParam<MatchCase> {};
+
+TEST_P(MatchTest, PairsTheFactors) {
+    const MatchCase &m = GetParam();
+    const calc::Comparison c = calc::Compare(PairOf(m.a, m.b));
+    ASSERT_EQ(c.Pairs.size(), m.pairs.size());
+    for (std::size_t p = 0; p < m.pairs.size(); ++p) {
+        EXPECT_EQ(c.Pairs[p].A, m.pairs[p].a);
+        EXPECT_EQ(c.Pairs[p].B, m.pairs[p].b);
+        EXPECT_EQ(c.Pairs[p].Reflected, m.pairs[p].reflected);
+        EXPECT_EQ(c.Pairs[p].C, c.Congruence[m.pairs[p].a * c.FactorsB + m.pairs[p].b]);
+        if (m.exact) {
+            EXPECT_EQ(std::fabs(c.Pairs[p].C), 1.0);
+            EXPECT_EQ(c.Pairs[p].LorenzoSevaTenBerge, calc::SimilarityBand::Equal);
+            EXPECT_EQ(c.Pairs[p].MacCallum, calc::ScaleBand::Excellent);
+        }
+    }
+    EXPECT_EQ(c.UnmatchedA, m.unmatchedA);
+    EXPECT_EQ(c.UnmatchedB, m.unmatchedB);
+    EXPECT_TRUE(c.Ambiguities.empty());
+    if (m.exact) {
+        EXPECT_NEAR(c.AlignedCongruence, 1.0, 1e-15);
+        EXPECT_NEAR(c.AlignedRms, 0.0, 1e-15);
+    }
+    EXPECT_EQ(c.HasProcrustes, m.a.size() == m.b.size());
+}
+
+const Columns kA = SimpleStructure(12, 4, 7);
+
+Columns Minus(std::vector<double> column) {
+    for (double &v : column) {
+        v = -v;
+    }
+    return {column};
+}
+
+Columns Join(std::initializer_list<Columns> parts) {
+    Columns out;
+    for (const Columns &part : parts) {
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatchTest,
+    testing::Values(MatchCase{"Identity",
+                              kA,
+                              kA,
+                              {{0, 0, false}, {1, 1, false}, {2, 2, false}, {3, 3, false}},
+                              {},
+                              {},
+                              true},
+                    MatchCase{"PermutedColumns",
+                              kA,
+                              {kA[2], kA[0], kA[3], kA[1]},
+                              {{0, 1, false}, {1, 3, false}, {2, 0, false}, {3, 2, false}},
+                              {},
+                              {},
+                              true},
+                    MatchCase{"PermutedAndReflected",
+                              kA,
+                              Join({Minus(kA[2]), {kA[0]}, Minus(kA[3]), {kA[1]}}),
+                              {{0, 1, false}, {1, 3, false}, {2, 0, true}, {3, 2, true}},
+                              {},
+                              {},
+                              true},
+                    MatchCase{"NoisyPermutedAndReflected",
+                              kA,
+                              Noisy(Join({{kA[3]}, Minus(kA[1]), {kA[0]}, {kA[2]}}), .15, 3),
+                              {{0, 2, false}, {1, 1, true}, {2, 3, false}, {3, 0, false}},
+                              {},
+                              {},
+                              false},
+                    MatchCase{"FewerFactorsInB",
+                              kA,
+                              Join({{kA[3]}, Minus(kA[1])}),
+                              {{1, 1, true}, {3, 0, false}},
+                              {0, 2},
+                              {},
+                              true},
+                    MatchCase{"MoreFactorsInB",
+                              {kA[0], kA[1]},
+                              {kA[2], kA[1], kA[0]},
+                              {{0, 2, false}, {1, 1, false}},
+                              {},
+                              {0},
+                              true}),
+    CaseName<MatchCase>);
+
+TEST(Matching, NotesAFactorCloserToAnotherThanToItsPartner) {
+    // |c|: A1-B1 1, A1-B2 0, A2-B1 .8, A2-B2 .6. The best sum pairs A2 with B2, though A2 is
+    // closer to B1.
+    const calc::Comparison c =
+        calc::Compare(PairOf({{1, 0, 0}, {.8, .6, 0}}, {{1, 0, 0}, {0, 1, 0}}));
+    ASSERT_EQ(c.Pairs.size(), 2U);
+    EXPECT_EQ(c.Pairs[1].B, 1U);
+    ASSERT_EQ(c.Ambiguities.size(), 1U);
+    EXPECT_TRUE(c.Ambiguities[0].OfA);
+    EXPECT_EQ(c.Ambiguities[0].Factor, 1U);
+    EXPECT_EQ(c.Ambiguities[0].Partner, 1U);
+    EXPECT_EQ(c.Ambiguities[0].Closest, 0U);
+}
+
+// ---- The assignment against every assignment ----
+
+double BestByBruteForce(const std::vector<double> &w, std::size_t rows, std::size_t cols) {
+    // Every injective map from the shorter side into the longer one.
+    const std::size_t n = std::min(rows, cols);
+    const std::size_t m = std::max(rows, cols);
+    std::vector<std::size_t> pick(m);
+    std::iota(pick.begin(), pick.end(), std::size_t{0});
+    double best = -1e300;
+    do {
+        double sum = 0;
+        for (std::size_t s = 0; s < n; ++s) {
+            sum += rows <= cols ? w[s * cols + pick[s]] : w[pick[s] * cols + s];
+        }
+        best = std::max(best, sum);
+    } while (std::next_permutation(pick.begin(), pick.end()));
+    return best;
+}
+
+struct SizeCase {
+    std::string name;
+    std::size_t rows, cols;
+};
+
+void PrintTo(const SizeCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class AssignmentTest : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(AssignmentTest, ReachesTheBestSum) {
+    const SizeCase &s = GetParam();
+    calc::SplitMix64 random(s.rows * 100 + s.cols);
+    for (int trial = 0; trial < 30; ++trial) {
+        std::vector<double> w(s.rows * s.cols);
+        for (double &v : w) {
+            // Every third trial on a coarse grid, so that ties come up.
+            v = trial % 3 == 0 ? static_cast<double>(random.Below(4)) / 4 : Uniform(random, 0, 1);
+        }
+        const std::vector<std::ptrdiff_t> got = calc::MaximumAssignment(w, s.rows, s.cols);
+        ASSERT_EQ(got.size(), s.rows);
+        std::vector<bool> used(s.cols, false);
+        double sum = 0;
+        std::size_t pairs = 0;
+        for (std::size_t i = 0; i < s.rows; ++i) {
+            if (got[i] < 0) {
+                continue;
+            }
+            const auto j = static_cast<std::size_t>(got[i]);
+            ASSERT_LT(j, s.cols);
+            ASSERT_FALSE(used[j]) << "column " << j << " taken twice";
+            used[j] = true;
+            sum += w[i * s.cols + j];
+            ++pairs;
+        }
+        EXPECT_EQ(pairs, std::min(s.rows, s.cols));
+        EXPECT_NEAR(sum, BestByBruteForce(w, s.rows, s.cols), 1e-12) << "trial " << trial;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AssignmentTest,
+                         testing::Values(SizeCase{"OneByOne", 1, 1}, SizeCase{"OneByFive", 1, 5},
+                                         SizeCase{"FiveByOne", 5, 1}, SizeCase{"TwoByTwo", 2, 2},
+                                         SizeCase{"ThreeByThree", 3, 3},
+                                         SizeCase{"ThreeBySix", 3, 6}, SizeCase{"SixByFour", 6, 4},
+                                         SizeCase{"FiveByFive", 5, 5},
+                                         SizeCase{"SevenBySeven", 7, 7}),
+                         CaseName<SizeCase>);
+
+TEST(Assignment, BeatsTheGreedyChoice) {
+    // Greedy takes .9 and is left with .1; the best is .8 + .85.
+    const std::vector<std::ptrdiff_t> got =
+        calc::MaximumAssignment(std::vector<double>{.9, .8, .85, .1}, 2, 2);
+    EXPECT_EQ(got, (std::vector<std::ptrdiff_t>{1, 0}));
+}
+
+// ---- The Procrustes rotation ----
+
+// An orthogonal k x k matrix (column by column): Givens rotations by the given seed, and a
+// reflection of the first axis when asked.
+std::vector<double> Orthogonal(std::size_t k, std::uint64_t seed, bool reflect) {
+    std::vector<double> t(k * k, 0);
+    for (std::size_t j = 0; j < k; ++j) {
+        t[j * k + j] = 1;
+    }
+    calc::SplitMix64 random(seed);
+    for (std::size_t p = 0; p + 1 < k; ++p) {
+        for (std::size_t q = p + 1; q < k; ++q) {
+            const double angle = Uniform(random, -3.14159, 3.14159);
+            const double cs = std::cos(angle);
+            const double sn = std::sin(angle);
+            for (std::size_t r = 0; r < k; ++r) { // t <- t * G(p, q)
+                const double tp = t[p * k + r];
+                const double tq = t[q * k + r];
+                t[p * k + r] = cs * tp - sn * tq;
+                t[q * k + r] = sn * tp + cs * tq;
+            }
+        }
+    }
+    if (reflect) {
+        for (std::size_t r = 0; r < k; ++r) {
+            t[r] = -t[r];
+        }
+    }
+    return t;
+}
+
+Columns Times(const Columns &a, const std::vector<double> &t) {
+    const std::size_t k = a.size();
+    Columns out(k, std::vector<double>(a.front().size(), 0));
+    for (std::size_t j = 0; j < k; ++j) {
+        for (std::size_t r = 0; r < k; ++r) {
+            for (std::size_t i = 0; i < a.front().size(); ++i) {
+                out[j][i] += a[r][i] * t[j * k + r];
+            }
+        }
+    }
+    return out;
+}
+
+struct RotationCase {
+    std::string name;
+    std::size_t n, k;
+    std::uint64_t seed;
+    bool reflect;
+};
+
+void PrintTo(const RotationCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class KnownRotationTest : public testing::TestWithParam<RotationCase> {};
+
+TEST_P(KnownRotationTest, UndoesIt) {
+    const RotationCase &r = GetParam();
+    const Columns a = SimpleStructure(r.n, r.k, r.seed);
+    const std::vector<double> t = Orthogonal(r.k, r.seed + 1, r.reflect);
+    const calc::Comparison c = calc::Compare(PairOf(a, Times(a, t)));
+    ASSERT_TRUE(c.HasProcrustes);
+    for (std::size_t j = 0; j < r.k; ++j) {
+        EXPECT_NEAR(c.ProcrustesC[j], 1.0, 1e-12) << "factor " << j;
+        for (std::size_t i = 0; i < r.n; ++i) {
+            EXPECT_NEAR(c.Rotated[j * r.n + i], a[j][i], 1e-12);
+        }
+    }
+    EXPECT_NEAR(c.ProcrustesCongruence, 1.0, 1e-12);
+    EXPECT_NEAR(c.ProcrustesRms, 0.0, 1e-12);
+    EXPECT_GE(c.ProcrustesCongruence, c.AlignedCongruence - 1e-12);
+    // The rotation found is the inverse of the one applied: T' itself, since T is orthogonal.
+    for (std::size_t p = 0; p < r.k; ++p) {
+        for (std::size_t q = 0; q < r.k; ++q) {
+            EXPECT_NEAR(c.Rotation[q * r.k + p], t[p * r.k + q], 1e-10);
+        }
+    }
+    for (std::size_t i = 0; i < r.n; ++i) {
+        EXPECT_NEAR(c.VariableC[i], 1.0, 1e-12);
+        EXPECT_TRUE(c.VariableDefined[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KnownRotationTest,
+                         testing::Values(RotationCase{"TwoFactors", 10, 2, 11, false},
+                                         RotationCase{"FiveFactors", 15, 5, 12, false},
+                                         RotationCase{"FiveFactorsWithAReflection", 15, 5, 13,
+                                                      true},
+                                         RotationCase{"TwelveFactors", 60, 12, 14, false},
+                                         RotationCase{"AsManyFactorsAsVariables", 4, 4, 15, true}),
+                         CaseName<RotationCase>);
+
+struct RaiseCase {
+    std::string name;
+    Columns a, b;
+};
+
+void PrintTo(const RaiseCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class RotationRaisesTest : public testing::TestWithParam<RaiseCase> {};
+
+TEST_P(RotationRaisesTest, NeverBelowTheAlignedSolution) {
+    const RaiseCase &r = GetParam();
+    const calc::Comparison c = calc::Compare(PairOf(r.a, r.b));
+    ASSERT_TRUE(c.HasProcrustes);
+    EXPECT_GE(c.ProcrustesCongruence, c.AlignedCongruence - 1e-12);
+    EXPECT_LE(c.ProcrustesRms, c.AlignedRms + 1e-12);
+    // The rotation is orthogonal: T'T = I.
+    const std::size_t k = c.FactorsA;
+    for (std::size_t p = 0; p < k; ++p) {
+        for (std::size_t q = 0; q < k; ++q) {
+            double dot = 0;
+            for (std::size_t r2 = 0; r2 < k; ++r2) {
+                dot += c.Rotation[p * k + r2] * c.Rotation[q * k + r2];
+            }
+            EXPECT_NEAR(dot, p == q ? 1.0 : 0.0, 1e-12);
+        }
+    }
+    // The solution congruence after rotation is c of all cells of A and of B * T.
+    std::vector<double> all(r.a.size() * r.a.front().size());
+    for (std::size_t j = 0; j < r.a.size(); ++j) {
+        std::copy(r.a[j].begin(), r.a[j].end(),
+                  all.begin() + static_cast<std::ptrdiff_t>(j * r.a[j].size()));
+    }
+    EXPECT_NEAR(c.ProcrustesCongruence, Reference(all, c.Rotated), 1e-14);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RotationRaisesTest,
+    testing::Values(
+        RaiseCase{"Unrelated", SimpleStructure(20, 4, 21), SimpleStructure(20, 4, 22)},
+        RaiseCase{"NoisyPermutedCopy", kA,
+                  Noisy(Join({{kA[1]}, Minus(kA[0]), {kA[3]}, {kA[2]}}), .3, 23)},
+        RaiseCase{"NoisyRotatedCopy", SimpleStructure(30, 3, 24),
+                  Noisy(Times(SimpleStructure(30, 3, 24), Orthogonal(3, 25, false)), .1, 26)},
+        RaiseCase{"OneFactor", {SimpleStructure(9, 1, 27)}, {SimpleStructure(9, 1, 28)}}),
+    CaseName<RaiseCase>);
+
+// ---- Variable congruence ----
+
+TEST(VariableCongruence, IsEachRowAgainstTheRotatedRow) {
+    Columns a = SimpleStructure(20, 3, 31);
+    Columns b = Noisy(Times(a, Orthogonal(3, 32, false)), .05, 33);
+    for (auto &column : b) {
+        column[6] = -column[6]; // variable 7 does not replicate
+    }
+    a[0][12] = a[1][12] = a[2][12] = 0; // variable 13 loads on nothing in A
+    const calc::Comparison c = calc::Compare(PairOf(a, b));
+    for (std::size_t i = 0; i < 20; ++i) {
+        if (i == 12) {
+            EXPECT_FALSE(c.VariableDefined[i]);
+            EXPECT_FALSE(c.VariableWorst[i]);
+            continue;
+        }
+        const std::vector<double> rowA{a[0][i], a[1][i], a[2][i]};
+        const std::vector<double> rowB{c.Rotated[i], c.Rotated[20 + i], c.Rotated[40 + i]};
+        EXPECT_TRUE(c.VariableDefined[i]);
+        EXPECT_NEAR(c.VariableC[i], Reference(rowA, rowB), 1e-14) << "variable " << i + 1;
+    }
+    EXPECT_LT(c.VariableC[6], 0);
+    // A tenth of 19 defined variables, rounded up: the two lowest are marked.
+    EXPECT_TRUE(c.VariableWorst[6]);
+    EXPECT_EQ(std::count(c.VariableWorst.begin(), c.VariableWorst.end(), true), 2);
+    const double lowestUnmarked = [&] {
+        double low = 2;
+        for (std::size_t i = 0; i < 20; ++i) {
+            if (c.VariableDefined[i] && !c.VariableWorst[i]) {
+                low = std::min(low, c.VariableC[i]);
+            }
+        }
+        return low;
+    }();
+    for (std::size_t i = 0; i < 20; ++i) {
+        if (c.VariableWorst[i]) {
+            EXPECT_LE(c.VariableC[i], lowestUnmarked);
+        }
+    }
+}
+
+TEST(VariableCongruence, MarksNoneWhenAllReplicateAlike) {
+    const Columns a = SimpleStructure(15, 3, 41);
+    const calc::Comparison c = calc::Compare(PairOf(a, a));
+    for (std::size_t i = 0; i < 15; ++i) {
+        EXPECT_NEAR(c.VariableC[i], 1.0, 1e-14);
+    }
+    EXPECT_EQ(std::count(c.VariableWorst.begin(), c.VariableWorst.end(), true), 0);
+}
+
+// ---- The chance baseline ----
+
+calc::SolutionPair PermutedB(const calc::SolutionPair &pair,
+                             const std::vector<std::size_t> &order) {
+    Columns a(pair.A.Factors);
+    Columns b(pair.B.Factors);
+    for (std::size_t j = 0; j < pair.A.Factors; ++j) {
+        for (std::size_t i = 0; i < pair.A.Variables; ++i) {
+            a[j].push_back(pair.A.At(i, j));
+            b[j].push_back(pair.B.At(order[i], j));
+        }
+    }
+    return PairOf(a, b);
+}
+
+struct BaselineCase {
+    std::string name;
+    std::size_t n, k;
+    double noise; // B is A rotated, permuted in its columns and with this much noise added
+};
+
+void PrintTo(const BaselineCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+calc::SolutionPair BaselinePair(const BaselineCase &b) {
+    const Columns a = SimpleStructure(b.n, b.k, 51 + b.n);
+    return PairOf(a, Noisy(Times(a, Orthogonal(b.k, 52, false)), b.noise, 53));
+}
+
+class BaselineTest : public testing::TestWithParam<BaselineCase> {};
+
+TEST_P(BaselineTest, EachDrawIsTheRotationOfThePermutedRows) {
+    const calc::SolutionPair pair = BaselinePair(GetParam());
+    const std::size_t k = pair.A.Factors;
+    const std::vector<double> draws = calc::BaselineDraws(pair, 5, 2);
+    ASSERT_EQ(draws.size(), 5 * (k + 1));
+    for (std::int64_t d = 0; d < 5; ++d) {
+        const calc::Comparison direct =
+            calc::Compare(PermutedB(pair, calc::DrawOrder(pair.A.Variables, d)));
+        for (std::size_t j = 0; j < k; ++j) {
+            EXPECT_NEAR(draws[static_cast<std::size_t>(d) * (k + 1) + j], direct.ProcrustesC[j],
+                        1e-12)
+                << "draw " << d << ", factor " << j;
+        }
+        EXPECT_NEAR(draws[static_cast<std::size_t>(d) * (k + 1) + k], direct.ProcrustesCongruence,
+                    1e-12);
+    }
+}
+
+TEST_P(BaselineTest, SameFiguresWithAnyNumberOfThreads) {
+    const calc::SolutionPair pair = BaselinePair(GetParam());
+    const calc::Comparison c = calc::Compare(pair);
+    const std::vector<double> one = calc::BaselineDraws(pair, 200, 1);
+    for (const unsigned threads : {2U, 3U, 8U, 0U}) {
+        EXPECT_EQ(calc::BaselineDraws(pair, 200, threads), one) << threads << " threads";
+    }
+    const calc::Baseline first = calc::RunBaseline(pair, c, 200, 1, {}, {});
+    for (const unsigned threads : {1U, 5U}) {
+        const calc::Baseline again = calc::RunBaseline(pair, c, 200, threads, {}, {});
+        ASSERT_TRUE(again.Complete);
+        ASSERT_EQ(again.Factors.size(), first.Factors.size());
+        for (std::size_t j = 0; j < first.Factors.size(); ++j) {
+            EXPECT_EQ(again.Factors[j].Reaching, first.Factors[j].Reaching);
+            EXPECT_EQ(again.Factors[j].P95, first.Factors[j].P95);
+            EXPECT_EQ(again.Factors[j].P99, first.Factors[j].P99);
+        }
+        EXPECT_EQ(again.Whole.P99, first.Whole.P99);
+    }
+}
+
+TEST_P(BaselineTest, SummarisesTheDraws) {
+    const calc::SolutionPair pair = BaselinePair(GetParam());
+    const calc::Comparison c = calc::Compare(pair);
+    const std::size_t k = pair.A.Factors;
+    const std::int64_t m = 300;
+    const calc::Baseline b = calc::RunBaseline(pair, c, m, 0, {}, {});
+    ASSERT_TRUE(b.Complete);
+    EXPECT_EQ(b.Done, m);
+    const std::vector<double> draws = calc::BaselineDraws(pair, m, 3);
+    for (std::size_t j = 0; j <= k; ++j) {
+        const calc::ChanceFigures &f = j < k ? b.Factors[j] : b.Whole;
+        const double observed = j < k ? c.ProcrustesC[j] : c.ProcrustesCongruence;
+        EXPECT_EQ(f.Observed, observed);
+        std::vector<double> column;
+        for (std::int64_t d = 0; d < m; ++d) {
+            column.push_back(draws[static_cast<std::size_t>(d) * (k + 1) + j]);
+        }
+        const auto reaching = std::count_if(column.begin(), column.end(), [&](double v) {
+            return v >= observed - calc::kReachTolerance;
+        });
+        EXPECT_EQ(f.Reaching, reaching);
+        EXPECT_EQ(f.Share, static_cast<double>(reaching + 1) / static_cast<double>(m + 1));
+        std::sort(column.begin(), column.end());
+        // 299 * .95 = 284.05 and 299 * .99 = 296.01: between the ranks, by those fractions.
+        EXPECT_NEAR(f.P95, column[284] + .05 * (column[285] - column[284]), 1e-12);
+        EXPECT_NEAR(f.P99, column[296] + .01 * (column[297] - column[296]), 1e-12);
+        EXPECT_LE(f.P95, f.P99);
+    }
+    // A solution that replicates beats every reordering of its rows.
+    EXPECT_EQ(b.Whole.Reaching, 0);
+    EXPECT_GT(b.Whole.Observed, b.Whole.P99);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BaselineTest,
+                         testing::Values(BaselineCase{"FifteenByFive", 15, 5, .1},
+                                         BaselineCase{"FortyByThree", 40, 3, .2},
+                                         BaselineCase{"TwoHundredByTen", 200, 10, .15}),
+                         CaseName<BaselineCase>);
+
+TEST(Baseline, StopsWhenAsked) {
+    const calc::SolutionPair pair = BaselinePair({"", 100, 8, .1});
+    const calc::Comparison c = calc::Compare(pair);
+    std::stop_source source;
+    std::atomic<int> reports{0};
+    const calc::Baseline b = calc::RunBaseline(pair, c, calc::kMaxDraws, 4, source.get_token(),
+                                               [&](std::int64_t, std::int64_t) {
+                                                   ++reports;
+                                                   source.request_stop();
+                                               });
+    EXPECT_FALSE(b.Complete);
+    EXPECT_GE(reports.load(), 1);
+    EXPECT_LT(b.Done, calc::kMaxDraws / 10);
+    EXPECT_TRUE(b.Factors.empty());
+
+    std::stop_source before;
+    before.request_stop();
+    const calc::Baseline none = calc::RunBaseline(pair, c, 1000, 4, before.get_token(), {});
+    EXPECT_FALSE(none.Complete);
+    EXPECT_EQ(none.Done, 0);
+}
+
+TEST(Baseline, ReportsProgressUpToTheLastDraw) {
+    const calc::SolutionPair pair = BaselinePair({"", 30, 4, .1});
+    const calc::Comparison c = calc::Compare(pair);
+    std::mutex lock;
+    std::vector<std::int64_t> seen;
+    const calc::Baseline b =
+        calc::RunBaseline(pair, c, 1000, 4, {}, [&](std::int64_t done, std::int64_t total) {
+            const std::lock_guard<std::mutex> guard(lock);
+            EXPECT_EQ(total, 1000);
+            seen.push_back(done);
+        });
+    ASSERT_TRUE(b.Complete);
+    EXPECT_EQ(seen.size(), 100U); // once for each per cent
+    EXPECT_EQ(*std::max_element(seen.begin(), seen.end()), 1000);
+}
+
+TEST(Baseline, NeedsTheRotation) {
+    const calc::SolutionPair pair = PairOf(SimpleStructure(12, 3, 61), SimpleStructure(12, 2, 62));
+    const calc::Comparison c = calc::Compare(pair);
+    ASSERT_FALSE(c.HasProcrustes);
+    const calc::Baseline b = calc::RunBaseline(pair, c, 100, 2, {}, {});
+    EXPECT_FALSE(b.Complete);
+    EXPECT_EQ(b.Done, 0);
+}
+
+} // namespace

@@ -1,0 +1,302 @@
+// Tests of the comparison's text: the exchange format to the byte, its tables and their order,
+// the numbers read back exactly, the tables left out when they do not apply, the notes and the
+// printout.
+#include "calc/comparetext.h"
+
+#include "calc/congruence.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+template <typename Case> std::string CaseName(const testing::TestParamInfo<Case> &info) {
+    return info.param.name;
+}
+
+calc::SolutionPair Read(const std::string &a, const std::string &b) {
+    calc::PairReading reading = calc::ReadSolutions(a, b);
+    EXPECT_TRUE(reading.Read) << (reading.Problems.empty() ? "" : reading.Problems.front());
+    return reading.Pair;
+}
+
+Strings SplitLines(const std::string &text) {
+    Strings lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find("\r\n"); end != std::string::npos;
+         end = text.find("\r\n", start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    EXPECT_EQ(start, text.size()) << "the text does not end with CR LF";
+    return lines;
+}
+
+Strings SplitCells(const std::string &line) {
+    Strings cells;
+    std::size_t start = 0;
+    for (std::size_t tab = line.find('\t'); tab != std::string::npos;
+         tab = line.find('\t', start)) {
+        cells.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+    cells.push_back(line.substr(start));
+    return cells;
+}
+
+TEST(ExchangeFormat, IsExactlyThisForTwoAgainstThreeFactors) {
+    const calc::SolutionPair pair = Read("1 0\n0 1\n0 0", "G1 G2 G3\n0 1 0\n-1 0 0\n0 0 1");
+    const calc::Comparison c = calc::Compare(pair);
+    EXPECT_EQ(calc::ExchangeText(calc::ResultTables(pair, c, nullptr)), "Congruence\r\n"
+                                                                        "\tG1\tG2\tG3\r\n"
+                                                                        "F1\t0\t1\t0\r\n"
+                                                                        "F2\t-1\t0\t0\r\n"
+                                                                        "\r\n"
+                                                                        "Matching\r\n"
+                                                                        "A\tB\tReflected\tc\r\n"
+                                                                        "F1\tG2\tno\t1\r\n"
+                                                                        "F2\tG1\tyes\t-1\r\n"
+                                                                        "\tG3\t\t\r\n"
+                                                                        "\r\n"
+                                                                        "Solution congruence\r\n"
+                                                                        "Aligned\tProcrustes\r\n"
+                                                                        "1\t\r\n"
+                                                                        "0\t\r\n");
+}
+
+// Two five-factor solutions of 15 variables: B a noisy copy of A with its factors in another
+// order and two of them reflected.
+const std::string kFiveA = "Item\tE\tN\tO\tA\tC\r\n"
+                           "v1\t.71\t.05\t-.08\t.12\t.03\r\n"
+                           "v2\t.66\t-.11\t.10\t.02\t.09\r\n"
+                           "v3\t.59\t.02\t.14\t-.06\t-.04\r\n"
+                           "v4\t.04\t.74\t.01\t-.09\t.07\r\n"
+                           "v5\t-.07\t.69\t.06\t.11\t-.02\r\n"
+                           "v6\t.10\t.61\t-.12\t.05\t.13\r\n"
+                           "v7\t.02\t.08\t.72\t.04\t-.06\r\n"
+                           "v8\t.13\t-.03\t.65\t-.10\t.05\r\n"
+                           "v9\t-.05\t.12\t.58\t.07\t.11\r\n"
+                           "v10\t.08\t-.06\t.03\t.70\t.02\r\n"
+                           "v11\t-.02\t.09\t-.07\t.64\t.10\r\n"
+                           "v12\t.11\t.01\t.09\t.57\t-.08\r\n"
+                           "v13\t.06\t.04\t-.02\t.08\t.73\r\n"
+                           "v14\t-.09\t-.05\t.11\t.03\t.67\r\n"
+                           "v15\t.03\t.10\t.05\t-.04\t.60\r\n";
+const std::string kFiveB = "Item\tF1\tF2\tF3\tF4\tF5\r\n"
+                           "v1\t.02\t-.68\t.10\t-.06\t.14\r\n"
+                           "v2\t.12\t-.61\t-.02\t.08\t.05\r\n"
+                           "v3\t-.03\t-.63\t.04\t.17\t-.09\r\n"
+                           "v4\t.09\t-.01\t-.70\t.05\t-.12\r\n"
+                           "v5\t-.04\t.04\t-.66\t.02\t.13\r\n"
+                           "v6\t.15\t-.12\t-.57\t-.10\t.02\r\n"
+                           "v7\t-.08\t.05\t-.04\t.69\t.01\r\n"
+                           "v8\t.02\t-.15\t.06\t.60\t-.07\r\n"
+                           "v9\t.14\t.07\t-.10\t.62\t.04\r\n"
+                           "v10\t.05\t-.04\t.08\t.01\t.66\r\n"
+                           "v11\t.13\t.05\t-.12\t-.03\t.61\r\n"
+                           "v12\t-.05\t-.13\t.00\t.12\t.55\r\n"
+                           "v13\t.70\t-.02\t-.06\t.01\t.10\r\n"
+                           "v14\t.62\t.08\t.03\t.09\t-.01\r\n"
+                           "v15\t.57\t-.06\t-.08\t.04\t-.05\r\n";
+
+TEST(ExchangeFormat, HoldsEveryTableInOrderWithExactNumbers) {
+    const calc::SolutionPair pair = Read(kFiveA, kFiveB);
+    const calc::Comparison c = calc::Compare(pair);
+    const calc::Baseline b = calc::RunBaseline(pair, c, 100, 2, {}, {});
+    ASSERT_TRUE(b.Complete);
+    const Strings lines = SplitLines(calc::ExchangeText(calc::ResultTables(pair, c, &b)));
+    // Title, header, rows, then an empty line before the next title.
+    struct Expected {
+        std::string title, header;
+        std::size_t rows;
+    };
+    const std::vector<Expected> tables{
+        {"Congruence", "\tF1\tF2\tF3\tF4\tF5", 5},
+        {"Matching", "A\tB\tReflected\tc", 5},
+        {"Solution congruence", "Aligned\tProcrustes", 2},
+        {"Procrustes congruence", "A\tB\tc", 5},
+        {"Variable congruence", "Variable\tc", 15},
+        {"Chance baseline", "Factor\tObserved\tShare\tP95\tP99", 6},
+    };
+    std::size_t at = 0;
+    std::vector<Strings> rows(tables.size());
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        if (t > 0) {
+            ASSERT_LT(at, lines.size());
+            EXPECT_EQ(lines[at++], "");
+        }
+        ASSERT_LT(at + 1 + tables[t].rows, lines.size() + 1);
+        EXPECT_EQ(lines[at++], tables[t].title);
+        EXPECT_EQ(lines[at++], tables[t].header);
+        for (std::size_t r = 0; r < tables[t].rows; ++r) {
+            rows[t].push_back(lines[at++]);
+        }
+    }
+    EXPECT_EQ(at, lines.size()) << "more than the six tables";
+
+    // Congruence: A's names, then c to 15 significant digits.
+    const Strings names{"E", "N", "O", "A", "C"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        const Strings cells = SplitCells(rows[0][i]);
+        ASSERT_EQ(cells.size(), 6U);
+        EXPECT_EQ(cells[0], names[i]);
+        for (std::size_t j = 0; j < 5; ++j) {
+            EXPECT_NEAR(calc::TextToNumber(cells[j + 1]), c.Congruence[i * 5 + j], 1e-15);
+            EXPECT_EQ(cells[j + 1], calc::PlainText(c.Congruence[i * 5 + j]));
+        }
+    }
+    // The matching recovers how B was made: E is -F2, N is -F3, O F4, A F5, C F1.
+    EXPECT_EQ(SplitCells(rows[1][0]), (Strings{"E", "F2", "yes", calc::PlainText(c.Pairs[0].C)}));
+    EXPECT_EQ(SplitCells(rows[1][1]), (Strings{"N", "F3", "yes", calc::PlainText(c.Pairs[1].C)}));
+    EXPECT_EQ(SplitCells(rows[1][2]), (Strings{"O", "F4", "no", calc::PlainText(c.Pairs[2].C)}));
+    EXPECT_EQ(SplitCells(rows[1][3]), (Strings{"A", "F5", "no", calc::PlainText(c.Pairs[3].C)}));
+    EXPECT_EQ(SplitCells(rows[1][4]), (Strings{"C", "F1", "no", calc::PlainText(c.Pairs[4].C)}));
+    EXPECT_EQ(SplitCells(rows[2][0]), (Strings{calc::PlainText(c.AlignedCongruence),
+                                               calc::PlainText(c.ProcrustesCongruence)}));
+    EXPECT_EQ(SplitCells(rows[2][1]),
+              (Strings{calc::PlainText(c.AlignedRms), calc::PlainText(c.ProcrustesRms)}));
+    for (std::size_t j = 0; j < 5; ++j) {
+        const Strings cells = SplitCells(rows[3][j]);
+        EXPECT_EQ(cells[0], names[j]);
+        EXPECT_EQ(cells[1], "F" + std::to_string(c.Pairs[j].B + 1));
+        EXPECT_EQ(cells[2], calc::PlainText(c.ProcrustesC[j]));
+    }
+    for (std::size_t i = 0; i < 15; ++i) {
+        EXPECT_EQ(SplitCells(rows[4][i]),
+                  (Strings{"v" + std::to_string(i + 1), calc::PlainText(c.VariableC[i])}));
+    }
+    for (std::size_t j = 0; j <= 5; ++j) {
+        const calc::ChanceFigures &f = j < 5 ? b.Factors[j] : b.Whole;
+        EXPECT_EQ(
+            SplitCells(rows[5][j]),
+            (Strings{j < 5 ? names[j] : "Solution", calc::PlainText(f.Observed),
+                     calc::PlainText(f.Share), calc::PlainText(f.P95), calc::PlainText(f.P99)}));
+    }
+}
+
+struct LeftOutCase {
+    std::string name;
+    std::string a, b;
+    int baseline; // 0: none yet, 1: stopped before the end, 2: complete
+    Strings titles;
+};
+
+void PrintTo(const LeftOutCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class LeftOutTest : public testing::TestWithParam<LeftOutCase> {};
+
+TEST_P(LeftOutTest, OnlyTheTablesThatApply) {
+    const LeftOutCase &l = GetParam();
+    const calc::SolutionPair pair = Read(l.a, l.b);
+    const calc::Comparison c = calc::Compare(pair);
+    calc::Baseline b;
+    if (l.baseline == 2) {
+        b = calc::RunBaseline(pair, c, 50, 1, {}, {});
+    } else if (l.baseline == 1) {
+        std::stop_source stop;
+        stop.request_stop();
+        b = calc::RunBaseline(pair, c, 50, 1, stop.get_token(), {});
+    }
+    Strings titles;
+    const Strings lines = SplitLines(calc::ExchangeText(calc::ResultTables(pair, c, &b)));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == 0 || lines[i - 1].empty()) {
+            titles.push_back(lines[i]);
+        }
+    }
+    EXPECT_EQ(titles, l.titles);
+}
+
+const Strings kWithoutRotation{"Congruence", "Matching", "Solution congruence"};
+const Strings kBeforeTheBaseline{"Congruence", "Matching", "Solution congruence",
+                                 "Procrustes congruence", "Variable congruence"};
+const std::string kThree = ".5 .1 .2\n.3 .7 .1\n.1 .2 .8\n.6 .1 .1";
+const std::string kTwo = ".5 .1\n.3 .7\n.1 .2\n.6 .1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeftOutTest,
+    testing::Values(LeftOutCase{"FewerFactorsInB", kThree, kTwo, 2, kWithoutRotation},
+                    LeftOutCase{"MoreFactorsInB", kTwo, kThree, 2, kWithoutRotation},
+                    LeftOutCase{"BaselineNotRunYet", kThree, kThree, 0, kBeforeTheBaseline},
+                    LeftOutCase{"BaselineStopped", kThree, kThree, 1, kBeforeTheBaseline}),
+    CaseName<LeftOutCase>);
+
+struct DecimalsCase {
+    std::string name;
+    double value;
+    int decimals;
+    std::string text;
+};
+
+void PrintTo(const DecimalsCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class DecimalsTest : public testing::TestWithParam<DecimalsCase> {};
+
+TEST_P(DecimalsTest, Rounds) {
+    EXPECT_EQ(calc::Decimals(GetParam().value, GetParam().decimals), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DecimalsTest,
+                         testing::Values(DecimalsCase{"Two", .95321, 2, "0.95"},
+                                         DecimalsCase{"RoundsUp", .9951, 2, "1.00"},
+                                         DecimalsCase{"FromTheBinaryValue", .955, 2, "0.95"},
+                                         DecimalsCase{"Negative", -.4449, 3, "-0.445"},
+                                         DecimalsCase{"NoMinusZero", -.0004, 3, "0.000"},
+                                         DecimalsCase{"One", 1, 3, "1.000"},
+                                         DecimalsCase{"MinusOne", -1, 2, "-1.00"}),
+                         CaseName<DecimalsCase>);
+
+TEST(Notes, SayWhatTheTablesDoNot) {
+    const calc::SolutionPair pair =
+        Read("x1 1 .8\nx2 0 .6\nx3 0 0\nx4 .1 .1", "x1 1 0 .1\nx2 0 1 .1\nx3 0 0 .1\nx4 .1 .1 .9");
+    const calc::Comparison c = calc::Compare(pair);
+    const Strings notes = calc::ResultNotes(pair, c);
+    ASSERT_EQ(notes.size(), 4U);
+    EXPECT_EQ(notes[0], "Rows were matched by variable name.");
+    EXPECT_EQ(notes[1], "Unmatched factors of B: F3.");
+    EXPECT_EQ(notes[2], "Ambiguous: A's F2 is paired with B's F2 (|c| 0.604), but comes closest "
+                        "to F1 (|c| 0.802).");
+    EXPECT_EQ(notes[3], "No Procrustes rotation: it needs the same number of factors in both "
+                        "solutions (A has 2, B 3).");
+}
+
+TEST(Printout, ShowsEveryTableWithItsHeadingAndTheReferences) {
+    const calc::SolutionPair pair = Read(kFiveA, kFiveB);
+    const calc::Comparison c = calc::Compare(pair);
+    const calc::Baseline b = calc::RunBaseline(pair, c, 100, 0, {}, {});
+    const std::vector<calc::ResultTable> tables = calc::ResultTables(pair, c, &b);
+    const std::string text = calc::PrintText(pair, c, tables);
+    const Strings lines = SplitLines(text);
+    EXPECT_EQ(lines[0], "Kavo: comparison of two factor solutions");
+    EXPECT_EQ(lines[1], "15 variables; Solution A has 5 factors, Solution B 5.");
+    EXPECT_EQ(lines[2], "Rows were matched by variable name.");
+    for (const calc::ResultTable &table : tables) {
+        const auto heading = std::find(lines.begin(), lines.end(), table.Heading);
+        ASSERT_NE(heading, lines.end()) << table.Title;
+        // Below the heading, the header and one line per row, marked rows with "* ".
+        ASSERT_GT(lines.end() - heading, static_cast<std::ptrdiff_t>(table.Rows.size() + 1));
+        for (std::size_t r = 0; r < table.Rows.size(); ++r) {
+            const std::string &line = heading[static_cast<std::ptrdiff_t>(r) + 2];
+            EXPECT_EQ(line.substr(0, 2), table.Marked[r] ? "* " : "  ") << line;
+            EXPECT_NE(line.find(table.Rows[r].front().Shown), std::string::npos) << line;
+        }
+    }
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "References"), lines.end());
+    for (const std::string &reference : calc::ComparisonReferences()) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), reference), lines.end()) << reference;
+    }
+    EXPECT_EQ(text.find('\t'), std::string::npos);
+}
+
+} // namespace
