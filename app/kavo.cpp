@@ -3,6 +3,7 @@
 
 #include "app/menu.h"
 #include "ui/aboutwnd.h"
+#include "ui/comparewnd.h"
 #include "ui/controlwnd.h"
 
 #include <QIcon>
@@ -54,6 +55,11 @@ bool Kavo::AboutMenuItem_Action() {
     return false;
 }
 
+bool Kavo::CompareMenuItem_Action() {
+    ui::CompareWnd()->Show();
+    return false;
+}
+
 void StartUp(Kavo &kavo) {
     kavo.MajorVersion = KAVO_VERSION_MAJOR;
     kavo.MinorVersion = KAVO_VERSION_MINOR;
@@ -74,6 +80,10 @@ void StartUp(Kavo &kavo) {
     kavo.AddMenuHandler(QStringLiteral("AboutPim"), [&kavo] { return kavo.AboutPim_Action(); });
     kavo.AddMenuHandler(QStringLiteral("AboutMenuItem"),
                         [&kavo] { return kavo.AboutMenuItem_Action(); });
+    // Every window with the menu bar opens the Compare window: none of them handles the
+    // command itself, so the bar passes it to the application.
+    kavo.AddMenuHandler(QStringLiteral("CompareMenuItem"),
+                        [&kavo] { return kavo.CompareMenuItem_Action(); });
 
     // The default window, visible by its design. While it is up, what the main window shows
     // is loaded, so that the hand-over does not wait for fonts and pictures.

@@ -14,6 +14,7 @@ public:
 
     bool AboutPim_Action();
     bool AboutMenuItem_Action();
+    bool CompareMenuItem_Action();
 
     int MajorVersion = 0;
     int MinorVersion = 0;

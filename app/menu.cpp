@@ -34,6 +34,7 @@ const ItemRow kItems[] = {
     {"WindowMenu", "ControlMenuItem", Kind::Plain, "Control", ""},
     {"WindowMenu", "DescriptionMenuItem", Kind::Plain, "Description", ""},
     {"WindowMenu", "ReportMenuItem", Kind::Plain, "Report", "Ctrl+R"},
+    {"WindowMenu", "CompareMenuItem", Kind::Plain, "Compare Solutions", "Ctrl+L"},
     {"WindowMenu", "UntitledMenu6", Kind::Plain, "", ""},
     {"WindowMenu", "UntitledMenu5", Kind::Apple, "", ""},
     {nullptr, "UntitledMenu4", Kind::Plain, "", ""},

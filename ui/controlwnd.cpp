@@ -204,6 +204,14 @@ void ControlWnd::CalculateBtn_Action(tk::PushButton &) {
         report->ShowReport(mLastCompleted->count, mLastCompleted->factor1, mLastCompleted->factor2);
 }
 
+void ControlWnd::EnterColumns(const QString &count, const QString &factor1,
+                              const QString &factor2) {
+    Nvariables()->SetText(count);
+    InputFld1()->SetText(factor1);
+    InputFld2()->SetText(factor2);
+    OutFld()->SetText({});
+}
+
 bool ControlWnd::Canvas1_MouseDown(tk::Canvas &, int, int) {
     ui::DescriptionWnd()->Show();
     return false;

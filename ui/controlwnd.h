@@ -31,6 +31,10 @@ public:
     void CalculateBtn_Action(tk::PushButton &button);
     bool Canvas1_MouseDown(tk::Canvas &canvas, int x, int y);
 
+    // Puts a count and two columns into the form as the user would enter them, and empties the
+    // result field, which held the result of other data; nothing is calculated.
+    void EnterColumns(const QString &count, const QString &factor1, const QString &factor2);
+
     void Event_Close() override;
     void Event_Activate() override;
     void Event_EnableMenuItems() override {}

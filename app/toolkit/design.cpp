@@ -2,7 +2,9 @@
 #include "app/toolkit/design.h"
 
 #include "app/toolkit/controls.h"
+#include "app/toolkit/panels.h"
 #include "app/toolkit/scatterplot.h"
+#include "app/toolkit/tables.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -164,6 +166,24 @@ QWidget *MakeControl(QWidget &content, const ControlDesign &row) {
         control = plot;
         break;
     }
+    case Kind::Table: {
+        auto *table = new Table(&content);
+        table->setFont(FontOf(row));
+        control = table;
+        break;
+    }
+    case Kind::HeatMap: {
+        auto *map = new HeatMap(&content);
+        map->setFont(FontOf(row));
+        control = map;
+        break;
+    }
+    case Kind::ProgressBar:
+        control = new ProgressBar(&content);
+        break;
+    case Kind::TabPanel:
+        control = new TabPanel(&content);
+        break;
     }
     control->setObjectName(QString::fromLatin1(row.name));
     control->setGeometry(row.left, row.top, row.width, row.height);

@@ -12,7 +12,17 @@ namespace tk {
 
 enum class Font { None, System, Courier, Times };
 enum class Align { Default, Left, Centre };
-enum class Kind { TextArea, PushButton, Label, Canvas, ScatterPlot };
+enum class Kind {
+    TextArea,
+    PushButton,
+    Label,
+    Canvas,
+    ScatterPlot,
+    Table,
+    HeatMap,
+    ProgressBar,
+    TabPanel,
+};
 
 // Edges a control keeps its distance to when its window is resized.
 enum Anchor : unsigned {
@@ -65,6 +75,9 @@ struct ControlDesign {
     bool takesFocus = true; // false for labels, canvases and plots
     const char *accessibleName = "";
     const char *accessibleDescription = "";
+    // The tab panel (by its row's name, earlier in the table) whose page this control fills;
+    // text is then the page's caption, and the position and size are the page's.
+    const char *page = nullptr;
 };
 
 // Applies a window's record: title, frame, content size, limits and background.

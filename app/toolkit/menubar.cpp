@@ -3,6 +3,7 @@
 
 #include "app/toolkit/application.h"
 #include "app/toolkit/controls.h"
+#include "app/toolkit/tables.h"
 #include "app/toolkit/window.h"
 
 #include <QApplication>
@@ -59,6 +60,8 @@ bool CanRun(const Window &window, const MenuItem &item) {
     if (item.ItemKind() == MenuItem::Kind::Quit)
         return true;
     if (const Edit edit = EditCommand(item.Name); edit != Edit::None) {
+        if (const auto *table = dynamic_cast<const Table *>(window.focusWidget()))
+            return edit == Edit::Copy && table->CanCopy(); // a table can only be copied from
         const TextArea *field = FocusedField(window);
         switch (edit) {
         case Edit::Undo:
@@ -86,6 +89,11 @@ void Choose(Window &window, const MenuItem &item) {
         return;
     }
     if (const Edit edit = EditCommand(item.Name); edit != Edit::None) {
+        if (const auto *table = dynamic_cast<const Table *>(window.focusWidget())) {
+            if (edit == Edit::Copy)
+                table->CopySelection();
+            return;
+        }
         TextArea *field = FocusedField(window);
         if (!field)
             return;

@@ -2,6 +2,7 @@
 #include "app/toolkit/window.h"
 
 #include "app/toolkit/application.h"
+#include "app/toolkit/panels.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -57,8 +58,13 @@ Window::Window(const WindowDesign &design)
 
 void Window::CreateControlsFrom(std::span<const ControlDesign> table) {
     auto *content = static_cast<ContentArea *>(mContent);
-    for (const ControlDesign &row : table)
-        content->Add(MakeControl(*content, row), row);
+    for (const ControlDesign &row : table) {
+        QWidget *control = MakeControl(*content, row);
+        if (auto *panel = row.page ? Control<TabPanel>(row.page) : nullptr)
+            panel->AddPage(control, QString::fromUtf8(row.text));
+        else
+            content->Add(control, row);
+    }
 }
 
 void Window::Made() {

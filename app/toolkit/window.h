@@ -58,7 +58,10 @@ protected:
     void CreateControlsFrom(std::span<const ControlDesign> table);
 
     template <class C> C *Control(const char *name) const {
-        return mContent->findChild<C *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+        const QString key = QString::fromLatin1(name);
+        if (C *direct = mContent->findChild<C *>(key, Qt::FindDirectChildrenOnly))
+            return direct;
+        return mContent->findChild<C *>(key); // a control on a page of a tab panel
     }
 
     void changeEvent(QEvent *event) override;

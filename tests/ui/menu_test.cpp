@@ -161,7 +161,8 @@ private slots:
         QCOMPARE(menu("UntitledMenu2"), (QStringList{"Print…\tCtrl+P", "Quit\tCtrl+Q"}));
         QCOMPARE(menu("UntitledMenu0"), (QStringList{"Undo\tCtrl+Z", "-", "Cut\tCtrl+X",
                                                      "Copy\tCtrl+C", "Paste\tCtrl+V"}));
-        QCOMPARE(menu("WindowMenu"), (QStringList{"Control", "Description", "Report\tCtrl+R"}));
+        QCOMPARE(menu("WindowMenu"), (QStringList{"Control", "Description", "Report\tCtrl+R",
+                                                  "Compare Solutions\tCtrl+L"}));
         QCOMPARE(menu("HelpMenu"), (QStringList{"About Kavo"}));
         QVERIFY(!mAbout->menuWidget() || !mAbout->menuWidget()->isVisible());
 

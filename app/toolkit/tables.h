@@ -1,0 +1,70 @@
+// Tables of results: read-only grids of text cells that the user can read, select and copy, and a
+// heat map, a table whose number cells are painted on a diverging scale from -1 through 0 to +1
+// with a legend. The cells come from a function of the owner, asked as they are shown, so that a
+// table of half a million cells keeps no second copy of them.
+#pragma once
+
+#include <QTableView>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractTableModel;
+
+namespace tk {
+
+struct TableCell {
+    QString Shown;       // what the cell shows
+    QString Copied;      // what copying takes; also the tooltip where it is not what the cell shows
+    bool Number = false; // aligned to the right
+    bool Shaded = false; // painted by Value on a heat map's scale
+    double Value = 0;
+};
+
+class Table : public QTableView {
+public:
+    using CellSource = std::function<TableCell(int row, int column)>;
+
+    explicit Table(QWidget *parent);
+
+    // Shows rows x header.size() cells taken from cell; rows for which marked says true are
+    // shown bold.
+    void SetContents(const QStringList &header, int rows, CellSource cell,
+                     std::function<bool(int row)> marked = {});
+    void Clear();
+    int Rows() const;
+    int Columns() const;
+    TableCell Cell(int row, int column) const;
+
+    // The selected cells as the rectangle around them, each row a line: what copying takes of
+    // each cell (empty where a cell inside the rectangle is not selected), Tab between cells,
+    // CR LF after each line.
+    QString SelectionText() const;
+    bool CanCopy() const;
+    void CopySelection() const;
+
+    // Paints the shaded cells as a heat map.
+    void SetShaded(bool shaded);
+
+    // The cell the user moved to, by click or key.
+    std::function<void(Table &, int row, int column)> CurrentChanged;
+
+private:
+    QAbstractTableModel *mModel;
+};
+
+// The colour of a value on the heat map's scale: dark red at -1, white at 0, dark blue at +1,
+// as light at -v as at +v; values beyond -1 and +1 take the colour of the end.
+QColor ShadeOf(double value);
+
+// A table painted as a heat map, with the legend of its scale below it.
+class HeatMap : public QWidget {
+public:
+    explicit HeatMap(QWidget *parent);
+    Table *Grid() const { return mGrid; }
+
+private:
+    Table *mGrid;
+};
+
+} // namespace tk

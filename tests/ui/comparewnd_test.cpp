@@ -1,0 +1,505 @@
+// Qt Test suite of Kavo's Compare window: Window ▸ Compare Solutions in every window with the
+// menu bar and its shortcut, two pasted solutions compared into the tables, Copy as TSV, the
+// messages for bad input with the pasted text left alone, the baseline in the background (its
+// progress, Cancel, a new Compare and closing the window each ending it cleanly), a pair opened
+// in the calculator giving the same c, copying from a table, and printing.
+#include "windowtest.h"
+
+#include "calc/comparetext.h"
+#include "calc/congruence.h"
+#include "ui/comparewnd.h"
+#include "ui/reportwnd.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+namespace {
+
+using CompareWindow = class ui::CompareWnd;
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Two five-factor solutions of 15 variables: A from a spreadsheet (Tab, header, names); B as R
+// prints it, its factors in another order, the third reflected, its rows in another order, and a
+// little noise added.
+double LoadingA(int i, int j) {
+    return j == i / 3 ? .55 + .03 * (i % 4) : .02 * ((i + 2 * j) % 5) - .04;
+}
+double LoadingB(int i, int j) { // B's factor j is A's factor (j + 1) % 5
+    const int a = (j + 1) % 5;
+    const double noise = .01 * ((7 * i + 3 * j) % 5) - .02;
+    return (j == 2 ? -1 : 1) * LoadingA(i, a) + noise;
+}
+
+QString Fixed(double v) {
+    return QString::number(v, 'f', 3);
+}
+
+QString SolutionText(bool b, int variables = 15, int factors = 5) {
+    QString text = b ? QStringLiteral("Loadings:\n     ") : QStringLiteral("Item");
+    for (int j = 0; j < factors; ++j)
+        text += (b ? QStringLiteral("  PA%1 ") : QStringLiteral("\tF%1")).arg(j + 1);
+    text += b ? QStringLiteral("\n") : kCrLf;
+    for (int r = 0; r < variables; ++r) {
+        const int i = b ? variables - 1 - r : r; // B lists its rows from the last
+        text += QStringLiteral("v%1").arg(i + 1);
+        for (int j = 0; j < factors; ++j) {
+            const double v = b ? LoadingB(i % 15, j % 5) : LoadingA(i % 15, j % 5);
+            text += (b ? QStringLiteral(" ") : QStringLiteral("\t")) + Fixed(v);
+        }
+        text += b ? QStringLiteral("\n") : kCrLf;
+    }
+    return text;
+}
+
+// What the window should show for these texts, from the computation itself.
+struct Expected {
+    calc::SolutionPair pair;
+    calc::Comparison figures;
+};
+
+Expected Compute(const QString &a, const QString &b) {
+    calc::PairReading reading = calc::ReadSolutions(a.toStdString(), b.toStdString());
+    Expected e;
+    e.pair = reading.Pair;
+    e.figures = calc::Compare(e.pair);
+    return e;
+}
+
+QString Column(const calc::Solution &s, std::size_t j) {
+    QString text;
+    for (std::size_t i = 0; i < s.Variables; ++i)
+        text += QString::fromStdString(s.Cells[j * s.Variables + i]) + kCrLf;
+    return text;
+}
+
+} // namespace
+
+class CompareWndTest : public QObject {
+    Q_OBJECT
+
+    QPointer<kavotest::MainWindow> mMain;
+
+    bool Activate(tk::Window *window) {
+        window->Show();
+        return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+    }
+
+    static QAction *Item(tk::Window *window, const char *name) {
+        return window->menuBar()->findChild<QAction *>(QString::fromLatin1(name));
+    }
+
+    // A fresh Compare window: the last one closed, a new one made.
+    CompareWindow *Fresh() {
+        for (CompareWindow *open : kavotest::Windows<CompareWindow>())
+            open->close();
+        return ui::CompareWnd();
+    }
+
+    // Fills the fields and presses Compare; returns the messages shown.
+    static QStringList Compare(CompareWindow *w, const QString &a, const QString &b,
+                               const QString &draws = QStringLiteral("1000")) {
+        w->SolutionA()->SetText(a);
+        w->SolutionB()->SetText(b);
+        w->DrawsFld()->SetText(draws);
+        kavotest::MessageBoxes boxes;
+        QTest::mouseClick(w->CompareBtn(), Qt::LeftButton);
+        return boxes.Texts;
+    }
+
+    static bool BaselineEnds(CompareWindow *w) {
+        return QTest::qWaitFor([w] { return !w->BaselineRunning(); }, 60000);
+    }
+
+private slots:
+    void initTestCase() {
+        QTRY_VERIFY_WITH_TIMEOUT(!kavotest::Windows<kavotest::MainWindow>().isEmpty(), 10000);
+        mMain = ui::ControlWnd();
+    }
+
+    void cleanup() { QGuiApplication::clipboard()->clear(); }
+
+    void designAndNames() {
+        CompareWindow *w = Fresh();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Compare Solutions"));
+        QCOMPARE(w->centralWidget()->size(), QSize(1000, 720));
+        QCOMPARE(w->SolutionA()->accessibleName(), QStringLiteral("Solution A loadings"));
+        QCOMPARE(w->SolutionB()->accessibleName(), QStringLiteral("Solution B loadings"));
+        QCOMPARE(w->CompareBtn()->accessibleName(), QStringLiteral("Compare"));
+        QCOMPARE(w->CopyBtn()->accessibleName(), QStringLiteral("Copy as TSV"));
+        QCOMPARE(w->CompareBtn()->text(), QStringLiteral("Compare"));
+        QCOMPARE(w->CopyBtn()->text(), QStringLiteral("Copy as TSV"));
+        // Every control of the design, the pages of the results too, is named for a screen reader.
+        const QStringList names{"CaptionA",      "SolutionA",    "CaptionB",    "SolutionB",
+                                "CompareBtn",    "DrawsLabel",   "DrawsFld",    "BaselineBar",
+                                "CancelBtn",     "OpenBtn",      "CopyBtn",     "ResultTabs",
+                                "CongruenceMap", "MatchingTbl",  "SolutionTbl", "ProcrustesTbl",
+                                "RotatedTbl",    "VariablesTbl", "BaselineTbl", "NotesFld"};
+        for (const QString &name : names) {
+            const QWidget *control = w->centralWidget()->findChild<QWidget *>(name);
+            QVERIFY2(control, qPrintable(name));
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(name));
+            QVERIFY2(!control->accessibleDescription().isEmpty(), qPrintable(name));
+        }
+        QCOMPARE(w->ResultTabs()->count(), 7);
+        QVERIFY(Activate(w));
+        QTRY_COMPARE(QApplication::focusWidget(), w->SolutionA());
+        // Nothing to copy, open or print before a comparison.
+        QVERIFY(!w->CopyBtn()->isEnabled());
+        QVERIFY(!w->OpenBtn()->isEnabled());
+        QVERIFY(!w->MenuCommandAvailable(QStringLiteral("Print")));
+    }
+
+    void opensFromEveryWindowsMenu_data() {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("main window") << "main";
+        QTest::newRow("Description window") << "description";
+        QTest::newRow("Report window") << "report";
+        QTest::newRow("Compare window itself") << "compare";
+    }
+
+    void opensFromEveryWindowsMenu() {
+        QFETCH(QString, from);
+        CompareWindow *existing = Fresh();
+        tk::Window *window = from == QLatin1String("main")          ? mMain.data()
+                             : from == QLatin1String("description") ? ui::DescriptionWnd()
+                             : from == QLatin1String("report")
+                                 ? static_cast<tk::Window *>(ui::ReportWnd())
+                                 : existing;
+        QVERIFY(Activate(window));
+        if (window != existing)
+            existing->Hide();
+        QAction *item = Item(window, "CompareMenuItem");
+        QVERIFY(item);
+        QCOMPARE(item->text(), QStringLiteral("Compare Solutions"));
+        item->trigger();
+        QCOMPARE(kavotest::Windows<CompareWindow>().size(), 1);
+        QCOMPARE(kavotest::Windows<CompareWindow>().front(), existing); // the same window
+        QTRY_VERIFY(existing->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), existing);
+    }
+
+    void shortcutOpensItAndClashesWithNothing() {
+        const QKeySequence shortcut(QStringLiteral("Ctrl+L"));
+        QCOMPARE(Item(mMain, "CompareMenuItem")->shortcut(), shortcut);
+        // No other item of the bar, and no key a text field or table acts on, has it.
+        for (const QAction *action : mMain->menuBar()->findChildren<QAction *>())
+            if (action->objectName() != QLatin1String("CompareMenuItem"))
+                QVERIFY2(action->shortcut() != shortcut, qPrintable(action->objectName()));
+        for (int key = QKeySequence::HelpContents; key <= QKeySequence::Backspace; ++key)
+            QVERIFY2(!QKeySequence::keyBindings(QKeySequence::StandardKey(key)).contains(shortcut),
+                     qPrintable(QString::number(key)));
+        for (CompareWindow *open : kavotest::Windows<CompareWindow>())
+            open->close();
+        QTRY_VERIFY(kavotest::Windows<CompareWindow>().isEmpty());
+        QVERIFY(Activate(mMain));
+        mMain->InputFld1()->SetFocus();
+        QTest::keyClick(mMain->InputFld1(), Qt::Key_L, Qt::ControlModifier);
+        QTRY_COMPARE(kavotest::Windows<CompareWindow>().size(), 1);
+        QCOMPARE(mMain->InputFld1()->Text(), QString()); // the key went to the menu, not the field
+    }
+
+    void comparesIntoTheTables() {
+        CompareWindow *w = Fresh();
+        const QString a = SolutionText(false);
+        const QString b = SolutionText(true);
+        QCOMPARE(Compare(w, a, b), QStringList());
+        const Expected e = Compute(a, b);
+        // The heat map: A's factors down, B's across, two decimals, the full value on hover.
+        tk::Table *map = w->CongruenceMap()->Grid();
+        QCOMPARE(map->Rows(), 5);
+        QCOMPARE(map->Columns(), 6);
+        QCOMPARE(map->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("PA1"));
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(map->Cell(i, 0).Shown, QStringLiteral("F%1").arg(i + 1));
+            for (int j = 0; j < 5; ++j) {
+                const double c = e.figures.Congruence[static_cast<std::size_t>(i * 5 + j)];
+                const QModelIndex index = map->model()->index(i, j + 1);
+                QCOMPARE(index.data().toString(), QString::fromStdString(calc::Decimals(c, 2)));
+                QCOMPARE(index.data(Qt::ToolTipRole).toString(),
+                         QString::fromStdString(calc::PlainText(c)));
+            }
+        }
+        // Matching: A's F1 is B's PA5, F4 is PA3 reflected.
+        QCOMPARE(w->MatchingTbl()->Rows(), 5);
+        QCOMPARE(w->MatchingTbl()->Cell(0, 1).Shown, QStringLiteral("PA5"));
+        QCOMPARE(w->MatchingTbl()->Cell(3, 1).Shown, QStringLiteral("PA3"));
+        QCOMPARE(w->MatchingTbl()->Cell(3, 2).Shown, QStringLiteral("yes"));
+        QCOMPARE(w->VariablesTbl()->Rows(), 15);
+        QCOMPARE(w->RotatedTbl()->Rows(), 15);
+        QVERIFY(
+            w->NotesFld()->Text().contains(QStringLiteral("Rows were matched by variable name.")));
+        QVERIFY(w->NotesFld()->Text().contains(
+            QStringLiteral("the \"Loadings:\" heading was skipped")));
+        // The baseline comes in by itself; Copy as TSV then carries every table.
+        QVERIFY(BaselineEnds(w));
+        QCOMPARE(w->BaselineTbl()->Rows(), 6);
+        QCOMPARE(w->BaselineBar()->value(), 1000);
+        const calc::Baseline baseline = calc::RunBaseline(e.pair, e.figures, 1000, 1, {}, {});
+        const QString expected = QString::fromStdString(
+            calc::ExchangeText(calc::ResultTables(e.pair, e.figures, &baseline)));
+        QTest::mouseClick(w->CopyBtn(), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        QVERIFY(expected.contains(QStringLiteral("\r\n\r\nChance baseline\r\n")));
+        // What was pasted stays as it was.
+        QCOMPARE(w->SolutionA()->Text(), QString(a).replace(kCrLf, QStringLiteral("\r\n")));
+        QCOMPARE(w->SolutionB()->Text(), QString(b).replace(QStringLiteral("\n"), kCrLf));
+    }
+
+    void badInputIsReported_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<QString>("draws");
+        QTest::addColumn<QStringList>("messages");
+        const QString a = SolutionText(false);
+        const QString b = SolutionText(true);
+        QTest::newRow("empty solution")
+            << QString() << b << "1000"
+            << QStringList{"Solution A is empty: paste its loadings, one row per variable."};
+        // R leaves a small loading out of a row when it prints with a cutoff.
+        QStringList lines = b.split(QLatin1Char('\n'));
+        lines[2] = lines[2].left(lines[2].lastIndexOf(QLatin1Char(' ')));
+        QTest::newRow("ragged row as R prints with a cutoff")
+            << a << lines.join(QLatin1Char('\n')) << "1000"
+            << QStringList{"Solution B, row 3, column 6: the row ends after 5 cells, but the "
+                           "rows hold 6 (as row 4 does). If the loadings come from R, print "
+                           "them all with print(fa$loadings, cutoff = 0)."};
+        QTest::newRow("cell not a number")
+            << QString(a).replace(QStringLiteral("v2\t0.580"), QStringLiteral("v2\t0.58o")) << b
+            << "1000" << QStringList{"Solution A, row 3, column 2: \"0.58o\" is not a number."};
+        QTest::newRow("loading outside -1 to 1")
+            << QString(a).replace(QStringLiteral("v2\t0.580"), QStringLiteral("v2\t1.580")) << b
+            << "1000"
+            << QStringList{"Solution A, row 3, column 2: the loading 1.580 lies outside -1 to 1."};
+        QTest::newRow("different numbers of variables")
+            << a << SolutionText(true, 14) << "1000"
+            << QStringList{"Solution A has 15 variables and Solution B 14: both must hold the "
+                           "same variables, one row each."};
+        QTest::newRow("names that do not match")
+            << a << QString(b).replace(QStringLiteral("v7 "), QStringLiteral("v77 ")) << "1000"
+            << QStringList{"Solution B, row 11, column 1: the variable \"v77\" is not among "
+                           "Solution A's variables. Name the variables alike in both, or remove "
+                           "the names from one of them to match the rows by position."};
+        QTest::newRow("both solutions bad, A's message first")
+            << QStringLiteral("\t\n") << QStringLiteral("Loadings:\n") << "1000"
+            << QStringList{"Solution A is empty: paste its loadings, one row per variable.",
+                           "Solution B is empty: paste its loadings, one row per variable."};
+        QTest::newRow("no draws") << a << b << "0"
+                                  << QStringList{"Baseline draws must be a whole number from 1 "
+                                                 "to 100000."};
+        QTest::newRow("draws not a number") << a << b << "1e3"
+                                            << QStringList{"Baseline draws must be a whole "
+                                                           "number from 1 to 100000."};
+    }
+
+    // Each message names what is wrong; the fields keep what was pasted, and the results of the
+    // last comparison stay.
+    void badInputIsReported() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(QString, draws);
+        QFETCH(QStringList, messages);
+        CompareWindow *w = Fresh();
+        QCOMPARE(Compare(w, SolutionText(false), SolutionText(true), QStringLiteral("20")),
+                 QStringList());
+        QVERIFY(BaselineEnds(w));
+        const QString before = w->ExchangeText();
+        QVERIFY(!before.isEmpty());
+        QCOMPARE(Compare(w, a, b, draws), messages);
+        QCOMPARE(
+            w->SolutionA()->Text(),
+            QString(a).replace(kCrLf, QStringLiteral("\n")).replace(QStringLiteral("\n"), kCrLf));
+        QCOMPARE(
+            w->SolutionB()->Text(),
+            QString(b).replace(kCrLf, QStringLiteral("\n")).replace(QStringLiteral("\n"), kCrLf));
+        QCOMPARE(w->DrawsFld()->Text(), draws);
+        QCOMPARE(w->ExchangeText(), before);
+        QVERIFY(!w->BaselineRunning());
+    }
+
+    void unequalFactorsLeaveOutTheRotation() {
+        CompareWindow *w = Fresh();
+        QCOMPARE(Compare(w, SolutionText(false), SolutionText(true, 15, 4)), QStringList());
+        QVERIFY(!w->BaselineRunning());        // nothing to run without a rotation
+        QCOMPARE(w->MatchingTbl()->Rows(), 5); // four pairs and A's unmatched factor
+        QCOMPARE(w->ProcrustesTbl()->Rows(), 0);
+        QCOMPARE(w->VariablesTbl()->Rows(), 0);
+        QCOMPARE(w->BaselineTbl()->Rows(), 0);
+        QVERIFY(w->NotesFld()->Text().contains(QStringLiteral("No Procrustes rotation")));
+        const QStringList tables = w->ExchangeText().split(QStringLiteral("\r\n\r\n"));
+        QCOMPARE(tables.size(), 3);
+    }
+
+    void cancelStopsTheBaseline() {
+        CompareWindow *w = Fresh();
+        QCOMPARE(Compare(w, SolutionText(false, 2000, 10), SolutionText(true, 2000, 10),
+                         QStringLiteral("100000")),
+                 QStringList());
+        QVERIFY(w->BaselineRunning());
+        QVERIFY(w->CancelBtn()->isEnabled());
+        // The window goes on taking events while the draws run, and shows their progress.
+        QTRY_VERIFY_WITH_TIMEOUT(w->BaselineBar()->value() > 0, 30000);
+        QTest::mouseClick(w->CancelBtn(), Qt::LeftButton);
+        QVERIFY(BaselineEnds(w));
+        QVERIFY(!w->CancelBtn()->isEnabled());
+        QVERIFY(w->BaselineBar()->value() < 100000);
+        QVERIFY(w->NotesFld()->Text().contains(QStringLiteral("Chance baseline: cancelled after")));
+        QCOMPARE(w->BaselineTbl()->Rows(), 0);
+        QVERIFY(!w->ExchangeText().contains(QStringLiteral("Chance baseline")));
+    }
+
+    void newCompareReplacesTheRunningBaseline() {
+        CompareWindow *w = Fresh();
+        QCOMPARE(Compare(w, SolutionText(false, 2000, 10), SolutionText(true, 2000, 10),
+                         QStringLiteral("100000")),
+                 QStringList());
+        QVERIFY(w->BaselineRunning());
+        QCOMPARE(Compare(w, SolutionText(false), SolutionText(true), QStringLiteral("40")),
+                 QStringList());
+        QVERIFY(BaselineEnds(w));
+        QCOMPARE(w->BaselineBar()->maximum(), 40);
+        QCOMPARE(w->BaselineTbl()->Rows(), 6);
+        QVERIFY(w->NotesFld()->Text().contains(QStringLiteral("Chance baseline: 40 draws done.")));
+        // Nothing of the first run arrives later.
+        QTest::qWait(200);
+        QCOMPARE(w->BaselineBar()->maximum(), 40);
+        QCOMPARE(w->VariablesTbl()->Rows(), 15);
+    }
+
+    void closingEndsTheBaseline() {
+        CompareWindow *w = Fresh();
+        QCOMPARE(Compare(w, SolutionText(false, 2000, 10), SolutionText(true, 2000, 10),
+                         QStringLiteral("100000")),
+                 QStringList());
+        QVERIFY(w->BaselineRunning());
+        const QPointer<CompareWindow> closed(w);
+        w->close();
+        QVERIFY(!w->BaselineRunning()); // stopped and joined on closing
+        QTRY_VERIFY(closed.isNull());
+        CompareWindow *again = ui::CompareWnd();
+        QVERIFY(again->ExchangeText().isEmpty());
+    }
+
+    void opensAPairInTheCalculator_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("b");
+        QTest::newRow("first pair, as it opens") << "none" << 0 << 4;
+        QTest::newRow("third row of the matching") << "matching" << 2 << 1;
+        QTest::newRow("a cell of the heat map") << "map" << 1 << 3;
+    }
+
+    // The calculator gets N and the two columns as pasted, and its c is the window's.
+    void opensAPairInTheCalculator() {
+        QFETCH(QString, how);
+        QFETCH(int, a);
+        QFETCH(int, b);
+        CompareWindow *w = Fresh();
+        const QString textA = SolutionText(false);
+        const QString textB = SolutionText(true);
+        QCOMPARE(Compare(w, textA, textB, QStringLiteral("10")), QStringList());
+        QVERIFY(BaselineEnds(w));
+        QVERIFY(w->OpenBtn()->isEnabled());
+        tk::Table *table =
+            how == QLatin1String("map") ? w->CongruenceMap()->Grid() : w->MatchingTbl();
+        if (how != QLatin1String("none")) {
+            w->ResultTabs()->setCurrentWidget(how == QLatin1String("map")
+                                                  ? static_cast<QWidget *>(w->CongruenceMap())
+                                                  : w->MatchingTbl());
+            const QModelIndex cell =
+                table->model()->index(a, how == QLatin1String("map") ? b + 1 : 0);
+            QTRY_VERIFY(table->isVisible());
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              table->visualRect(cell).center());
+        }
+        QTest::mouseClick(w->OpenBtn(), Qt::LeftButton);
+        const Expected e = Compute(textA, textB);
+        QCOMPARE(mMain->Nvariables()->Text(), QStringLiteral("15"));
+        QCOMPARE(mMain->InputFld1()->Text(), Column(e.pair.A, static_cast<std::size_t>(a)));
+        QCOMPARE(mMain->InputFld2()->Text(), Column(e.pair.B, static_cast<std::size_t>(b)));
+        QCOMPARE(mMain->OutFld()->Text(), QString());
+        QTRY_COMPARE(QApplication::activeWindow(), mMain.data());
+        kavotest::MessageBoxes boxes(false);
+        QTest::mouseClick(mMain->CalculateBtn(), Qt::LeftButton);
+        QCOMPARE(boxes.Unexpected, 0);
+        const double c = e.figures.Congruence[static_cast<std::size_t>(a * 5 + b)];
+        QCOMPARE(mMain->OutFld()->Text(), QString::fromStdString(calc::FormatCoefficient(c)));
+    }
+
+    void noPairOpensAbove99Variables() {
+        CompareWindow *w = Fresh();
+        QCOMPARE(Compare(w, SolutionText(false, 100), SolutionText(true, 100), QStringLiteral("5")),
+                 QStringList());
+        QVERIFY(BaselineEnds(w));
+        QVERIFY(!w->OpenBtn()->isEnabled());
+        QVERIFY(w->OpenBtn()->toolTip().contains(QStringLiteral("at most 99 variables")));
+        QVERIFY(w->NotesFld()->Text().contains(
+            QStringLiteral("The calculator takes at most 99 variables; these solutions have 100")));
+    }
+
+    void copiesASelectionOfATable_data() {
+        QTest::addColumn<bool>("menu"); // Edit ▸ Copy, else Ctrl+C
+        QTest::newRow("Edit ▸ Copy") << true;
+        QTest::newRow("Ctrl+C") << false;
+    }
+
+    // The full values of the selected cells, a line per row, Tab between.
+    void copiesASelectionOfATable() {
+        QFETCH(bool, menu);
+        CompareWindow *w = Fresh();
+        QCOMPARE(Compare(w, SolutionText(false), SolutionText(true), QStringLiteral("10")),
+                 QStringList());
+        QVERIFY(BaselineEnds(w));
+        const Expected e = Compute(SolutionText(false), SolutionText(true));
+        QVERIFY(Activate(w));
+        tk::Table *map = w->CongruenceMap()->Grid();
+        map->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), map);
+        map->selectionModel()->select(
+            QItemSelection(map->model()->index(0, 1), map->model()->index(1, 2)),
+            QItemSelectionModel::ClearAndSelect);
+        if (menu)
+            Item(w, "EditCopy")->trigger();
+        else
+            QTest::keyClick(map, Qt::Key_C, Qt::ControlModifier);
+        const auto c = [&e](int i, int j) {
+            return QString::fromStdString(
+                calc::PlainText(e.figures.Congruence[static_cast<std::size_t>(i * 5 + j)]));
+        };
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 c(0, 0) + "\t" + c(0, 1) + kCrLf + c(1, 0) + "\t" + c(1, 1) + kCrLf);
+    }
+
+    void printsTheResults() {
+        CompareWindow *w = Fresh();
+        QCOMPARE(Compare(w, SolutionText(false), SolutionText(true), QStringLiteral("10")),
+                 QStringList());
+        QVERIFY(BaselineEnds(w));
+        QVERIFY(w->MenuCommandAvailable(QStringLiteral("Print")));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("compare.pdf"));
+        tk::PrinterSetup::SetDialog([file] {
+            auto printer = std::make_unique<QPrinter>();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(file);
+            return printer;
+        });
+        QVERIFY(!w->RunMenuCommand(QStringLiteral("Print")));
+        tk::PrinterSetup::SetDialog([] { return std::unique_ptr<QPrinter>(); });
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        QVERIFY(bytes.size() > 2000);
+    }
+};
+
+KAVO_WINDOW_TEST_MAIN(CompareWndTest)
+#include "comparewnd_test.moc"

@@ -1,0 +1,107 @@
+// The Compare window: two whole factor solutions pasted side by side and compared, factor by
+// factor (the congruence matrix as a heat map, the best matching, the solution congruence), after
+// an orthogonal Procrustes rotation of B toward A (per factor and per variable), and against a
+// chance baseline of rotations that runs in the background with a progress bar and a Cancel
+// button. The results can be selected and copied, copied whole as tab-separated text, printed,
+// and a matched pair opened in the calculator.
+#pragma once
+
+#include "app/toolkit/controls.h"
+#include "app/toolkit/panels.h"
+#include "app/toolkit/tables.h"
+#include "app/toolkit/window.h"
+#include "calc/comparetext.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace ui {
+
+class CompareWnd : public tk::Window {
+public:
+    CompareWnd();
+    ~CompareWnd() override;
+
+    tk::Label *CaptionA() const;
+    tk::TextArea *SolutionA() const;
+    tk::Label *CaptionB() const;
+    tk::TextArea *SolutionB() const;
+    tk::PushButton *CompareBtn() const;
+    tk::Label *DrawsLabel() const;
+    tk::TextArea *DrawsFld() const;
+    tk::ProgressBar *BaselineBar() const;
+    tk::PushButton *CancelBtn() const;
+    tk::PushButton *OpenBtn() const;
+    tk::PushButton *CopyBtn() const;
+    tk::TabPanel *ResultTabs() const;
+    tk::HeatMap *CongruenceMap() const;
+    tk::Table *MatchingTbl() const;
+    tk::Table *SolutionTbl() const;
+    tk::Table *ProcrustesTbl() const;
+    tk::Table *RotatedTbl() const;
+    tk::Table *VariablesTbl() const;
+    tk::Table *BaselineTbl() const;
+    tk::TextArea *NotesFld() const;
+
+    void CompareBtn_Action(tk::PushButton &button);
+    void CancelBtn_Action(tk::PushButton &button);
+    void OpenBtn_Action(tk::PushButton &button);
+    void CopyBtn_Action(tk::PushButton &button);
+    void CongruenceMap_CurrentChanged(tk::Table &table, int row, int column);
+    void MatchingTbl_CurrentChanged(tk::Table &table, int row, int column);
+
+    void Event_Close() override;
+    bool ControlMenuItem_Action();
+    bool DescriptionMenuItem_Action();
+    bool Print_Action();
+    // Printing needs results.
+    bool MenuCommandAvailable(const QString &name) const override;
+
+    // What Copy as TSV puts on the clipboard; empty before the first comparison.
+    QString ExchangeText() const;
+    bool BaselineRunning() const { return mBaselineRunning; }
+
+protected:
+    void AddMenuHandlers() override;
+
+private:
+    void CreateControls();
+    void CreateControls0();
+
+    // A comparison that went through: the solutions as read and their statistics.
+    struct Compared {
+        calc::SolutionPair Pair;
+        calc::Comparison Figures;
+    };
+
+    std::optional<std::int64_t> DrawsFromField(std::vector<std::string> &problems) const;
+    void ShowResults();
+    void ShowNotes();
+    tk::Table *TableOf(calc::ResultKind kind) const;
+    void SelectPair(std::size_t a, std::size_t b);
+
+    // The baseline runs on a thread of its own; it reports back through queued calls that
+    // carry its run number, so that reports of a run that was stopped are dropped.
+    void StartBaseline(std::int64_t draws);
+    void StopBaseline();
+    void Baseline_Progress(std::uint64_t run, std::int64_t done, std::int64_t total);
+    void Baseline_Done(std::uint64_t run, const calc::Baseline &baseline);
+
+    std::shared_ptr<const Compared> mCompared;
+    std::optional<calc::Baseline> mBaseline; // the last run's, complete or stopped
+    std::shared_ptr<const std::vector<calc::ResultTable>> mTables;
+    std::size_t mPairA = 0, mPairB = 0; // the pair Open in calculator takes
+    std::uint64_t mRun = 0;
+    bool mBaselineRunning = false;
+    std::int64_t mBaselineDone = 0;
+    std::int64_t mBaselineDraws = 0;
+    std::jthread mBaselineThread;
+};
+
+// The one Compare window, made on first use.
+class CompareWnd *CompareWnd();
+
+} // namespace ui
