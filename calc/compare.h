@@ -28,6 +28,11 @@ Sums SumsOf(std::span<const double> x, std::span<const double> y);
 // Sxy / sqrt(Sxx * Syy), one root of the product; 0 when that denominator is 0.
 double Coefficient(const Sums &sums);
 
+// c of every factor of a (rows) with every factor of b (columns), row by row: for each pair the
+// very value of Coefficient(SumsOf(column of a, column of b)), the calculator's c, computed for
+// all pairs in one pass over the rows. Both must have the same number of variables.
+std::vector<double> CongruenceMatrix(const Solution &a, const Solution &b);
+
 // The assignment of rows to columns of a rows x cols table of weights (row by row) that
 // maximises the sum of the weights taken, each row and each column used at most once:
 // min(rows, cols) pairs. Exact (the Hungarian method), O(min^2 * max). Returns for each row its
@@ -116,7 +121,8 @@ using BaselineProgress = std::function<void(std::int64_t done, std::int64_t tota
 // with any number of threads (0: one per processor) and on every run. Stops early, incomplete,
 // once stop is requested. Requires comparison.HasProcrustes.
 Baseline RunBaseline(const SolutionPair &pair, const Comparison &comparison, std::int64_t draws,
-                     unsigned threads, std::stop_token stop, const BaselineProgress &progress);
+                     unsigned threads, const std::stop_token &stop,
+                     const BaselineProgress &progress);
 
 // The order of B's rows in draw k: row i of the reordered B is row order[i] of B.
 std::vector<std::size_t> DrawOrder(std::size_t variables, std::int64_t draw);

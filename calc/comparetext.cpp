@@ -13,26 +13,45 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+constexpr std::string_view kKuhn =
+    "Kuhn, H. W. (1955). The Hungarian method for the assignment problem. Naval Research "
+    "Logistics Quarterly, 2, 83-97. https://doi.org/10.1002/nav.3800020109";
+constexpr std::string_view kLorenzoSeva =
+    "Lorenzo-Seva, U., & ten Berge, J. M. F. (2006). Tucker's congruence coefficient as a "
+    "meaningful index of factor similarity. Methodology, 2(2), 57-64. "
+    "https://doi.org/10.1027/1614-2241.2.2.57";
+constexpr std::string_view kMacCallum =
+    "MacCallum, R. C., Widaman, K. F., Zhang, S., & Hong, S. (1999). Sample size in factor "
+    "analysis. Psychological Methods, 4(1), 84-99.";
+constexpr std::string_view kPaunonen =
+    "Paunonen, S. V. (1997). On chance and factor congruence following orthogonal Procrustes "
+    "rotation. Educational and Psychological Measurement, 57(1), 33-59.";
+constexpr std::string_view kPhipson =
+    "Phipson, B., & Smyth, G. K. (2010). Permutation p-values should never be zero: calculating "
+    "exact p-values when permutations are randomly drawn. Statistical Applications in Genetics "
+    "and Molecular Biology, 9(1), Article 39. https://doi.org/10.2202/1544-6115.1585";
+constexpr std::string_view kSchoenemann =
+    "Schönemann, P. H. (1966). A generalized solution of the orthogonal Procrustes problem. "
+    "Psychometrika, 31(1), 1-10. https://doi.org/10.1007/BF02289451";
+
 ResultCell Text(std::string text) {
     ResultCell cell;
-    cell.Shown = text;
-    cell.Exact = std::move(text);
+    cell.Text = std::move(text);
     return cell;
 }
 
 // A cell the window and the printout fill in, but that stays empty in the exchange format.
 ResultCell Blank(std::string shown) {
-    ResultCell cell;
-    cell.Shown = std::move(shown);
+    ResultCell cell = Text(std::move(shown));
+    cell.Exchanged = false;
     return cell;
 }
 
 ResultCell Number(double value, int decimals) {
     ResultCell cell;
-    cell.Shown = Decimals(value, decimals);
-    cell.Exact = PlainText(value);
     cell.IsNumber = true;
     cell.Value = value;
+    cell.Places = decimals;
     return cell;
 }
 
@@ -206,9 +225,13 @@ void PrintTable(const ResultTable &table, std::string &out) {
     for (std::size_t j = 0; j < table.Header.size(); ++j) {
         widths[j] = Columns(table.Header[j]);
     }
+    std::vector<std::vector<std::string>> shown;
+    shown.reserve(table.Rows.size());
     for (const auto &row : table.Rows) {
+        std::vector<std::string> &texts = shown.emplace_back();
         for (std::size_t j = 0; j < row.size(); ++j) {
-            widths[j] = std::max(widths[j], Columns(row[j].Shown));
+            texts.push_back(Shown(row[j]));
+            widths[j] = std::max(widths[j], Columns(texts.back()));
             numeric[j] = numeric[j] || row[j].IsNumber;
         }
     }
@@ -230,12 +253,22 @@ void PrintTable(const ResultTable &table, std::string &out) {
     out += kLineEnd;
     line([&](std::size_t j) -> std::string_view { return table.Header[j]; }, false);
     for (std::size_t r = 0; r < table.Rows.size(); ++r) {
-        line([&](std::size_t j) -> std::string_view { return table.Rows[r][j].Shown; },
-             table.Marked[r]);
+        line([&](std::size_t j) -> std::string_view { return shown[r][j]; }, table.Marked[r]);
     }
 }
 
 } // namespace
+
+std::string Shown(const ResultCell &cell) {
+    return cell.IsNumber ? Decimals(cell.Value, cell.Places) : cell.Text;
+}
+
+std::string Exact(const ResultCell &cell) {
+    if (!cell.Exchanged) {
+        return {};
+    }
+    return cell.IsNumber ? PlainText(cell.Value) : cell.Text;
+}
 
 std::string Decimals(double value, int decimals) {
     char buffer[64];
@@ -327,10 +360,10 @@ std::string ExchangeText(const std::vector<ResultTable> &tables) {
         out += kLineEnd;
         line(table.Header, table.ExchangedColumns);
         for (const auto &row : table.Rows) {
-            std::vector<std::string_view> exact;
+            std::vector<std::string> exact;
             exact.reserve(row.size());
             for (const ResultCell &cell : row) {
-                exact.emplace_back(cell.Exact);
+                exact.push_back(Exact(cell));
             }
             line(exact, table.ExchangedColumns);
         }
@@ -366,21 +399,8 @@ std::string PrintText(const SolutionPair &pair, const Comparison &comparison,
 
 const std::vector<std::string> &ComparisonReferences() {
     static const std::vector<std::string> references{
-        "Kuhn, H. W. (1955). The Hungarian method for the assignment problem. Naval Research "
-        "Logistics Quarterly, 2, 83-97. https://doi.org/10.1002/nav.3800020109",
-        "Lorenzo-Seva, U., & ten Berge, J. M. F. (2006). Tucker's congruence coefficient as a "
-        "meaningful index of factor similarity. Methodology, 2(2), 57-64. "
-        "https://doi.org/10.1027/1614-2241.2.2.57",
-        "MacCallum, R. C., Widaman, K. F., Zhang, S., & Hong, S. (1999). Sample size in factor "
-        "analysis. Psychological Methods, 4(1), 84-99.",
-        "Paunonen, S. V. (1997). On chance and factor congruence following orthogonal Procrustes "
-        "rotation. Educational and Psychological Measurement, 57(1), 33-59.",
-        "Phipson, B., & Smyth, G. K. (2010). Permutation p-values should never be zero: "
-        "calculating exact p-values when permutations are randomly drawn. Statistical "
-        "Applications in Genetics and Molecular Biology, 9(1), Article 39. "
-        "https://doi.org/10.2202/1544-6115.1585",
-        "Schönemann, P. H. (1966). A generalized solution of the orthogonal Procrustes problem. "
-        "Psychometrika, 31(1), 1-10. https://doi.org/10.1007/BF02289451",
+        std::string(kKuhn),     std::string(kLorenzoSeva), std::string(kMacCallum),
+        std::string(kPaunonen), std::string(kPhipson),     std::string(kSchoenemann),
     };
     return references;
 }

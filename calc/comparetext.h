@@ -12,12 +12,19 @@ namespace calc {
 
 enum class ResultKind { Congruence, Matching, Solution, Procrustes, Rotated, Variables, Baseline };
 
+// A cell of a table: a text, or a number kept as it is and written out only when it is shown.
 struct ResultCell {
-    std::string Shown; // as the window and the printout show it: numbers rounded
-    std::string Exact; // as the exchange format has it: numbers in their plain text
+    std::string Text; // a text cell's
     bool IsNumber = false;
-    double Value = 0; // when IsNumber
+    double Value = 0;      // a number cell's
+    int Places = 0;        // the decimals a number is shown with
+    bool Exchanged = true; // false: shown, but left empty in the exchange format
 };
+
+// A cell as the window and the printout show it: numbers rounded to their places.
+std::string Shown(const ResultCell &cell);
+// A cell as the exchange format has it: numbers in the calculator's plain text.
+std::string Exact(const ResultCell &cell);
 
 struct ResultTable {
     ResultKind Kind = ResultKind::Congruence;

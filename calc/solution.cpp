@@ -4,6 +4,7 @@
 #include "calc/congruence.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <optional>
 
@@ -23,9 +24,12 @@ struct Line {
 };
 
 struct Cell {
-    std::string text; // blanks around it and enclosing quotes taken off
+    std::string_view text; // blanks around it and enclosing quotes taken off
     bool quoted = false;
 };
+
+// The texts of quoted cells with a doubled quote inside, which are no longer a part of the line.
+using Unquoted = std::deque<std::string>;
 
 enum class Separator { Tab, Semicolon, Comma, Blanks };
 
@@ -58,16 +62,20 @@ std::vector<Line> SplitLines(std::string_view text) {
     std::vector<Line> lines;
     std::size_t number = 1;
     std::size_t start = 0;
-    for (std::size_t pos = 0; pos <= text.size();) {
+    // Only these bytes can begin a line end; the rest of a line is passed over in one search.
+    constexpr std::string_view kLineEndStarts = "\r\n\xE2";
+    for (std::size_t pos = text.find_first_of(kLineEndStarts); pos != std::string_view::npos;
+         pos = text.find_first_of(kLineEndStarts, pos)) {
         const std::size_t end = LineEndLength(text, pos);
-        if (end == 0 && pos < text.size()) {
+        if (end == 0) {
             ++pos;
             continue;
         }
         lines.push_back({number++, text.substr(start, pos - start)});
-        pos += end == 0 ? 1 : end;
+        pos += end;
         start = pos;
     }
+    lines.push_back({number, text.substr(start)});
     return lines;
 }
 
@@ -147,7 +155,7 @@ Separator SeparatorOf(const std::vector<Line> &lines) {
 
 // Splits a line into cells. A cell that starts with '"' runs to its closing quote, a doubled
 // quote inside standing for one, so that a quoted name may hold the separator.
-std::vector<Cell> SplitCells(std::string_view line, Separator separator) {
+std::vector<Cell> SplitCells(std::string_view line, Separator separator, Unquoted &unquoted) {
     const char mark = separator == Separator::Tab         ? '\t'
                       : separator == Separator::Semicolon ? ';'
                                                           : ',';
@@ -170,19 +178,28 @@ std::vector<Cell> SplitCells(std::string_view line, Separator separator) {
         const std::size_t start = pos;
         if (pos < line.size() && line[pos] == '"') {
             std::size_t close = pos + 1;
-            std::string inner;
+            bool doubled = false;
             for (; close < line.size(); ++close) {
                 if (line[close] != '"') {
-                    inner += line[close];
-                } else if (close + 1 < line.size() && line[close + 1] == '"') {
-                    inner += '"';
+                    continue;
+                }
+                if (close + 1 < line.size() && line[close + 1] == '"') {
+                    doubled = true;
                     ++close;
                 } else {
                     break;
                 }
             }
             if (close < line.size()) { // closed: the quotes go, the name stays
-                cell.text = std::move(inner);
+                cell.text = line.substr(pos + 1, close - pos - 1);
+                if (doubled) {
+                    std::string inner(cell.text);
+                    for (std::size_t q = inner.find("\"\""); q != std::string::npos;
+                         q = inner.find("\"\"", q + 1)) {
+                        inner.erase(q, 1);
+                    }
+                    cell.text = unquoted.emplace_back(std::move(inner));
+                }
                 cell.quoted = true;
                 pos = close + 1;
             }
@@ -196,11 +213,11 @@ std::vector<Cell> SplitCells(std::string_view line, Separator separator) {
         } else {
             end = std::min(line.find(mark, pos), line.size());
         }
-        if (!cell.quoted || Trim(line.substr(pos, end - pos)).size() > 0) {
-            cell.text = std::string(Trim(line.substr(start, end - start)));
+        if (!cell.quoted || !Trim(line.substr(pos, end - pos)).empty()) {
+            cell.text = Trim(line.substr(start, end - start));
             cell.quoted = false; // text after the closing quote: the cell is taken as written
         }
-        cells.push_back(std::move(cell));
+        cells.push_back(cell);
         pos = end;
         if (separator == Separator::Blanks) {
             skipBlanks();
@@ -223,7 +240,7 @@ bool StartsWithWord(std::string_view line, std::string_view word) {
 // Passes over what R prints around a loading matrix: the "Loadings:" heading, and the block of
 // SS loadings, Proportion Var and Cumulative Var with the header line above it that repeats the
 // factor names.
-void SkipPrintedParts(std::vector<Line> &lines, Solution &solution) {
+void SkipPrintedParts(std::vector<Line> &lines, Solution &solution, Unquoted &unquoted) {
     if (!lines.empty() && Trim(lines.front().text) == "Loadings:") {
         lines.erase(lines.begin());
         solution.SkippedLoadingsHeading = true;
@@ -241,13 +258,20 @@ void SkipPrintedParts(std::vector<Line> &lines, Solution &solution) {
     }
     auto start = sums;
     if (start - lines.begin() >= 2) {
-        const std::vector<Cell> above = SplitCells((start - 1)->text, Separator::Blanks);
+        const std::vector<Cell> above = SplitCells((start - 1)->text, Separator::Blanks, unquoted);
         if (std::none_of(above.begin(), above.end(), IsNumber)) {
             --start;
         }
     }
     lines.erase(start, end);
     solution.SkippedSumsBlock = true;
+}
+
+// "F3", "V12": the name of a factor or variable that was given none.
+std::string NumberedName(std::string_view prefix, std::size_t number) {
+    std::string name(prefix);
+    name += std::to_string(number);
+    return name;
 }
 
 std::string Where(std::string_view label, std::size_t row) {
@@ -264,17 +288,25 @@ SolutionReading Failed(std::string problem) {
     return reading;
 }
 
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) {
+        text += part;
+    }
+    return text;
+}
+
 // The problem with one loading cell, if any.
 std::optional<std::string> LoadingProblem(const Cell &cell, double &value) {
     if (cell.text.empty() && !cell.quoted) {
         return "the cell is empty.";
     }
     if (!IsNumber(cell)) {
-        return "\"" + cell.text + "\" is not a number.";
+        return Joined({"\"", cell.text, "\" is not a number."});
     }
     value = TextToNumber(cell.text);
     if (!(value >= -1 && value <= 1)) {
-        return "the loading " + cell.text + " lies outside -1 to 1.";
+        return Joined({"the loading ", cell.text, " lies outside -1 to 1."});
     }
     return std::nullopt;
 }
@@ -293,7 +325,8 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label) {
         return rest.empty();
     });
     Solution solution;
-    SkipPrintedParts(lines, solution);
+    Unquoted unquoted;
+    SkipPrintedParts(lines, solution, unquoted);
     if (lines.empty()) {
         return Failed(solutionName + " is empty: paste its loadings, one row per variable.");
     }
@@ -303,7 +336,7 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label) {
     std::size_t first = 0;
     std::size_t headerRow = 0;
     {
-        std::vector<Cell> cells = SplitCells(lines.front().text, separator);
+        std::vector<Cell> cells = SplitCells(lines.front().text, separator, unquoted);
         const bool anyName =
             std::any_of(cells.begin(), cells.end(), [](const Cell &c) { return !c.text.empty(); });
         if (std::none_of(cells.begin(), cells.end(), IsNumber) && anyName) {
@@ -325,7 +358,7 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label) {
     std::vector<std::vector<Cell>> rows;
     rows.reserve(variables);
     for (std::size_t i = 0; i < variables; ++i) {
-        rows.push_back(SplitCells(lines[first + i].text, separator));
+        rows.push_back(SplitCells(lines[first + i].text, separator, unquoted));
     }
     // The rows hold as many cells as the widest: R leaves hidden loadings out of a row.
     std::size_t widest = 0;
@@ -351,8 +384,8 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label) {
                       std::to_string(kMaxFactors) + ".");
     }
     // The header's cells for the factors: all of them, or all but a corner cell over the names.
-    std::size_t corner = 0;
     if (!header.empty()) {
+        std::size_t corner = 0;
         if (header.size() == factors + 1 && (named || header.front().text.empty())) {
             corner = 1;
         } else if (header.size() != factors) {
@@ -362,8 +395,9 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label) {
                           " loadings.");
         }
         for (std::size_t j = 0; j < factors; ++j) {
-            const std::string &name = header[corner + j].text;
-            solution.FactorNames.push_back(name.empty() ? "F" + std::to_string(j + 1) : name);
+            const std::string_view name = header[corner + j].text;
+            solution.FactorNames.push_back(name.empty() ? NumberedName("F", j + 1)
+                                                        : std::string(name));
         }
     }
 
@@ -383,21 +417,23 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label) {
                           std::string(separator == Separator::Blanks ? kCutoffHint : ""));
         }
         if (namedByCell && IsNumber(cells.front())) {
-            return Failed(Where(label, line.number, 1) + ": \"" + cells.front().text +
+            return Failed(Where(label, line.number, 1) + ": \"" + std::string(cells.front().text) +
                           "\" is a number where row " + std::to_string(lines[first].number) +
                           " has a variable name.");
         }
         if (named) {
-            solution.VariableNames.push_back(std::move(cells.front().text));
+            solution.VariableNames.emplace_back(cells.front().text);
         }
         for (std::size_t j = 0; j < factors; ++j) {
-            Cell &cell = cells[j + (named ? 1 : 0)];
+            const Cell &cell = cells[j + (named ? 1 : 0)];
             double value = 0;
             if (const auto problem = LoadingProblem(cell, value)) {
                 return Failed(Where(label, line.number, j + 1 + (named ? 1 : 0)) + ": " + *problem);
             }
             solution.Loadings[j * variables + i] = value;
-            solution.Cells[j * variables + i] = std::move(cell.text);
+            // A loading's cell is never quoted, so it lies in the text as pasted.
+            solution.Cells[j * variables + i] = {
+                static_cast<std::size_t>(cell.text.data() - text.data()), cell.text.size()};
         }
         solution.Rows.push_back(line.number);
     }
@@ -405,12 +441,14 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label) {
     for (std::size_t j = 0; j < factors; ++j) {
         const std::span<const double> column = solution.Column(j);
         if (std::all_of(column.begin(), column.end(), [](double v) { return v == 0; })) {
-            const std::string name = solution.FactorNames.empty() ? "F" + std::to_string(j + 1)
-                                                                  : solution.FactorNames[j];
-            return Failed(solutionName + ", column " + std::to_string(j + 1 + (named ? 1 : 0)) +
-                          " (" + name + "), rows " + std::to_string(solution.Rows.front()) +
-                          " to " + std::to_string(solution.Rows.back()) +
-                          ": every loading is 0, so the factor cannot be compared.");
+            std::string problem = solutionName;
+            problem += ", column " + std::to_string(j + 1 + (named ? 1 : 0)) + " (";
+            problem +=
+                solution.FactorNames.empty() ? NumberedName("F", j + 1) : solution.FactorNames[j];
+            problem += "), rows " + std::to_string(solution.Rows.front());
+            problem += " to " + std::to_string(solution.Rows.back());
+            problem += ": every loading is 0, so the factor cannot be compared.";
+            return Failed(std::move(problem));
         }
     }
     if (variables < 2) {
@@ -419,6 +457,7 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label) {
     }
     SolutionReading reading;
     reading.Read = true;
+    solution.Source = std::string(text);
     reading.Result = std::move(solution);
     return reading;
 }
@@ -429,7 +468,7 @@ std::vector<std::string> Numbered(std::string_view prefix, std::size_t count) {
     std::vector<std::string> names;
     names.reserve(count);
     for (std::size_t k = 1; k <= count; ++k) {
-        names.push_back(std::string(prefix) + std::to_string(k));
+        names.push_back(NumberedName(prefix, k));
     }
     return names;
 }
@@ -537,8 +576,8 @@ PairReading ReadSolutions(std::string_view textA, std::string_view textB) {
         a.Result.FactorNames.empty() ? Numbered("F", a.Result.Factors) : a.Result.FactorNames;
     pair.FactorNamesB =
         b.Result.FactorNames.empty() ? Numbered("F", b.Result.Factors) : b.Result.FactorNames;
-    pair.Notes.push_back(pair.MatchedByName ? "Rows were matched by variable name."
-                                            : "Rows were matched by position.");
+    pair.Notes.emplace_back(pair.MatchedByName ? "Rows were matched by variable name."
+                                               : "Rows were matched by position.");
     NoteSkipped(a.Result, "A", pair.Notes);
     NoteSkipped(b.Result, "B", pair.Notes);
     pair.A = std::move(a.Result);

@@ -22,9 +22,14 @@ struct Solution {
     std::size_t Factors = 0;
     // Column by column: factor j holds Loadings[j * Variables + i] for variable i.
     std::vector<double> Loadings;
-    // Each loading's cell as pasted (blanks and quotes around it taken off), in the same order:
-    // the calculator reads these texts to exactly the same numbers.
-    std::vector<std::string> Cells;
+    // The text as pasted, and where each loading's cell lies in it (the blanks around the cell
+    // left out), in the order of Loadings: the calculator reads these texts to exactly the same
+    // numbers.
+    std::string Source;
+    struct CellSpan {
+        std::size_t Start = 0, Length = 0;
+    };
+    std::vector<CellSpan> Cells;
     std::vector<std::string> VariableNames; // empty when the solution names no variables
     std::vector<std::string> FactorNames;   // empty when it has no header row
     std::vector<std::size_t> Rows;          // the line of the text each variable came from, from 1
@@ -37,6 +42,10 @@ struct Solution {
     }
     double At(std::size_t variable, std::size_t factor) const {
         return Loadings[factor * Variables + variable];
+    }
+    std::string_view CellText(std::size_t variable, std::size_t factor) const {
+        const CellSpan &span = Cells[factor * Variables + variable];
+        return std::string_view(Source).substr(span.Start, span.Length);
     }
 };
 

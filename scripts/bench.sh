@@ -2,8 +2,9 @@
 # Builds and runs Kavo's benchmarks and prints every figure beside its floor, as a ratio:
 # start-up and hand-over against a bare Qt program (under its own Xvfb with openbox), the
 # computation against std::from_chars and a plain copy, Calculate in the window against Qt
-# setting the same text once, and memory over a thousand calculations. Figures only: nothing
-# here passes or fails on a number.
+# setting the same text once, memory over a thousand calculations, and the comparison of two
+# whole solutions against R with psych on the same matrices. Figures only: nothing here passes
+# or fails on a number.
 #
 # Usage: scripts/bench.sh [--leaks]
 #   --leaks  also runs each window test suite once under valgrind memcheck and prints its leak
@@ -18,7 +19,7 @@ case "${1:-}" in
 *) echo "usage: $0 [--leaks]" >&2; exit 2 ;;
 esac
 
-scripts/install-deps.sh test
+scripts/install-deps.sh bench
 
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 mkdir -p build-bench
@@ -48,6 +49,10 @@ QT_QPA_PLATFORM=offscreen "$bin/kavo_window_bench" --repeats 15 --calculations 0
 GLIBC_TUNABLES=glibc.malloc.tcache_count=0 QT_QPA_PLATFORM=offscreen \
     "$bin/kavo_window_bench" --repeats 0 --calculations 1000 \
     2>build-bench/memory.log || { cat build-bench/memory.log >&2; exit 1; }
+
+echo
+"$bin/kavo_compare_bench" --script bench/compare_bench.R --variables 2000 --factors 20 \
+    --draws 1000 --repeats 15
 
 $leaks || exit 0
 echo

@@ -193,7 +193,7 @@ QString Text(const std::string &text) {
 QString ColumnText(const calc::Solution &solution, std::size_t factor) {
     QString text;
     for (std::size_t i = 0; i < solution.Variables; ++i)
-        text += Text(solution.Cells[factor * solution.Variables + i]) + QLatin1String("\r\n");
+        text += QString::fromUtf8(solution.CellText(i, factor)) + QLatin1String("\r\n");
     return text;
 }
 
@@ -445,8 +445,8 @@ void CompareWnd::ShowResults() {
                     (*tables)[index]
                         .Rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
                 tk::TableCell shown;
-                shown.Shown = Text(cell.Shown);
-                shown.Copied = Text(cell.IsNumber ? cell.Exact : cell.Shown);
+                shown.Shown = Text(calc::Shown(cell));
+                shown.Copied = Text(cell.IsNumber ? calc::Exact(cell) : cell.Text);
                 shown.Number = cell.IsNumber;
                 shown.Shaded = heat && cell.IsNumber;
                 shown.Value = cell.Value;

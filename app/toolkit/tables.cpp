@@ -244,8 +244,8 @@ QString Table::SelectionText() const {
         left = std::min(left, index.column());
         right = std::max(right, index.column());
     }
-    const auto width = static_cast<std::size_t>(right - left + 1);
-    std::vector<bool> taken(static_cast<std::size_t>(bottom - top + 1) * width, false);
+    const std::size_t width = static_cast<std::size_t>(right - left) + 1;
+    std::vector<bool> taken((static_cast<std::size_t>(bottom - top) + 1) * width, false);
     for (const QModelIndex &index : selected)
         taken[static_cast<std::size_t>(index.row() - top) * width +
               static_cast<std::size_t>(index.column() - left)] = true;

@@ -43,7 +43,14 @@ TEST_P(SourceTest, ReadsTheMatrixAndItsNames) {
     EXPECT_EQ(got.Variables, s.variables);
     EXPECT_EQ(got.Factors, s.factors);
     EXPECT_EQ(got.Loadings, s.loadings);
-    EXPECT_EQ(got.Cells, s.cells);
+    Strings cells;
+    for (std::size_t j = 0; j < got.Factors; ++j) {
+        for (std::size_t i = 0; i < got.Variables; ++i) {
+            cells.emplace_back(got.CellText(i, j));
+        }
+    }
+    EXPECT_EQ(cells, s.cells);
+    EXPECT_EQ(got.Source, s.text);
     EXPECT_EQ(got.VariableNames, s.variableNames);
     EXPECT_EQ(got.FactorNames, s.factorNames);
     EXPECT_EQ(got.SkippedLoadingsHeading, s.skippedHeading);
@@ -368,8 +375,10 @@ TEST_P(PairTest, LinesUpTheRows) {
     EXPECT_EQ(pair.B.Loadings, p.loadingsB);
     EXPECT_EQ(pair.Notes, p.notes);
     // The texts go with their numbers when the rows move.
-    for (std::size_t k = 0; k < pair.B.Loadings.size(); ++k) {
-        EXPECT_EQ(std::stod(pair.B.Cells[k]), pair.B.Loadings[k]);
+    for (std::size_t i = 0; i < pair.B.Variables; ++i) {
+        for (std::size_t j = 0; j < pair.B.Factors; ++j) {
+            EXPECT_EQ(std::stod(std::string(pair.B.CellText(i, j))), pair.B.At(i, j));
+        }
     }
 }
 

@@ -34,7 +34,9 @@ calc::Solution SolutionOf(const Columns &columns) {
     for (const auto &column : columns) {
         for (const double v : column) {
             s.Loadings.push_back(v);
-            s.Cells.push_back(calc::PlainText(v));
+            const std::string text = calc::PlainText(v);
+            s.Cells.push_back({s.Source.size(), text.size()});
+            s.Source += text + "\n";
         }
     }
     for (std::size_t i = 0; i < s.Variables; ++i) {
@@ -98,10 +100,11 @@ double Reference(const std::vector<double> &x, const std::vector<double> &y) {
     return static_cast<double>(xy / std::sqrt(xx * yy));
 }
 
-std::string Joined(const std::vector<std::string> &cells, std::size_t from, std::size_t count) {
+// A factor's column as the calculator takes it: its cells, one per line.
+std::string Joined(const calc::Solution &s, std::size_t factor) {
     std::string text;
-    for (std::size_t i = 0; i < count; ++i) {
-        text += cells[from + i] + "\r\n";
+    for (std::size_t i = 0; i < s.Variables; ++i) {
+        text += std::string(s.CellText(i, factor)) + "\r\n";
     }
     return text;
 }
@@ -145,9 +148,10 @@ TEST(CongruenceMatrix, EveryCellIsTheCalculatorsC) {
             const std::vector<double> x(pair.A.Column(i).begin(), pair.A.Column(i).end());
             const std::vector<double> y(pair.B.Column(j).begin(), pair.B.Column(j).end());
             EXPECT_NEAR(cij, Reference(x, y), 1e-15);
+            EXPECT_EQ(cij, calc::Coefficient(calc::SumsOf(x, y))); // the very same double
             // The pair's cells opened in the calculator give the same c.
-            const calc::CalcOutcome outcome = calc::CalculateCongruence(
-                n, Joined(pair.A.Cells, i * 15, 15), Joined(pair.B.Cells, j * 15, 15));
+            const calc::CalcOutcome outcome =
+                calc::CalculateCongruence(n, Joined(pair.A, i), Joined(pair.B, j));
             EXPECT_EQ(outcome.OutFldText, calc::FormatCoefficient(cij)) << i << ", " << j;
         }
     }
@@ -162,6 +166,8 @@ TEST(CongruenceMatrix, TinyLoadingsKeepTheirC) {
         v *= 1e-300;
     }
     const calc::Comparison c = calc::Compare(PairOf(a, b));
+    EXPECT_EQ(c.Congruence[0], calc::Coefficient(calc::SumsOf(a[0], b[0])));
+    EXPECT_EQ(c.Congruence[2], calc::Coefficient(calc::SumsOf(a[1], b[0])));
     EXPECT_DOUBLE_EQ(c.Congruence[0], 1.0);
     EXPECT_NEAR(c.Congruence[2], Reference(a[1], a[0]), 1e-15);
 }

@@ -289,7 +289,7 @@ TEST(Printout, ShowsEveryTableWithItsHeadingAndTheReferences) {
         for (std::size_t r = 0; r < table.Rows.size(); ++r) {
             const std::string &line = heading[static_cast<std::ptrdiff_t>(r) + 2];
             EXPECT_EQ(line.substr(0, 2), table.Marked[r] ? "* " : "  ") << line;
-            EXPECT_NE(line.find(table.Rows[r].front().Shown), std::string::npos) << line;
+            EXPECT_NE(line.find(calc::Shown(table.Rows[r].front())), std::string::npos) << line;
         }
     }
     EXPECT_NE(std::find(lines.begin(), lines.end(), "References"), lines.end());

@@ -76,7 +76,7 @@ Expected Compute(const QString &a, const QString &b) {
 QString Column(const calc::Solution &s, std::size_t j) {
     QString text;
     for (std::size_t i = 0; i < s.Variables; ++i)
-        text += QString::fromStdString(s.Cells[j * s.Variables + i]) + kCrLf;
+        text += QString::fromUtf8(s.CellText(i, j)) + kCrLf;
     return text;
 }
 
@@ -220,7 +220,9 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(map->Cell(i, 0).Shown, QStringLiteral("F%1").arg(i + 1));
             for (int j = 0; j < 5; ++j) {
-                const double c = e.figures.Congruence[static_cast<std::size_t>(i * 5 + j)];
+                const double c =
+                    e.figures
+                        .Congruence[static_cast<std::size_t>(i) * 5 + static_cast<std::size_t>(j)];
                 const QModelIndex index = map->model()->index(i, j + 1);
                 QCOMPARE(index.data().toString(), QString::fromStdString(calc::Decimals(c, 2)));
                 QCOMPARE(index.data(Qt::ToolTipRole).toString(),
@@ -429,7 +431,8 @@ private slots:
         kavotest::MessageBoxes boxes(false);
         QTest::mouseClick(mMain->CalculateBtn(), Qt::LeftButton);
         QCOMPARE(boxes.Unexpected, 0);
-        const double c = e.figures.Congruence[static_cast<std::size_t>(a * 5 + b)];
+        const double c =
+            e.figures.Congruence[static_cast<std::size_t>(a) * 5 + static_cast<std::size_t>(b)];
         QCOMPARE(mMain->OutFld()->Text(), QString::fromStdString(calc::FormatCoefficient(c)));
     }
 
@@ -470,8 +473,9 @@ private slots:
         else
             QTest::keyClick(map, Qt::Key_C, Qt::ControlModifier);
         const auto c = [&e](int i, int j) {
-            return QString::fromStdString(
-                calc::PlainText(e.figures.Congruence[static_cast<std::size_t>(i * 5 + j)]));
+            return QString::fromStdString(calc::PlainText(
+                e.figures
+                    .Congruence[static_cast<std::size_t>(i) * 5 + static_cast<std::size_t>(j)]));
         };
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  c(0, 0) + "\t" + c(0, 1) + kCrLf + c(1, 0) + "\t" + c(1, 1) + kCrLf);
