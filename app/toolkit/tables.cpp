@@ -214,6 +214,8 @@ Table::Table(QWidget *parent) : QTableView(parent), mModel(new CellModel(this)) 
 void Table::SetContents(const QStringList &header, int rows, CellSource cell,
                         std::function<bool(int)> marked) {
     static_cast<CellModel *>(mModel)->Set(header, rows, std::move(cell), std::move(marked));
+    // Rows of text as tall as the font needs; the blocks of a heat map larger.
+    verticalHeader()->setDefaultSectionSize(mShaded ? 32 : fontMetrics().height() + 8);
     resizeColumnsToContents();
 }
 
@@ -276,9 +278,9 @@ void Table::SetShaded(bool shaded) {
     QAbstractItemDelegate *old = itemDelegate();
     setItemDelegate(shaded ? new ShadeDelegate(this) : new QStyledItemDelegate(this));
     delete old;
+    mShaded = shaded;
     // Cells of a heat map are blocks of colour, large enough to tell apart.
     horizontalHeader()->setMinimumSectionSize(shaded ? 60 : -1);
-    verticalHeader()->setDefaultSectionSize(shaded ? 32 : verticalHeader()->defaultSectionSize());
 }
 
 HeatMap::HeatMap(QWidget *parent) : QWidget(parent), mGrid(new Table(this)) {

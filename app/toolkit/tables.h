@@ -51,6 +51,7 @@ public:
 
 private:
     QAbstractTableModel *mModel;
+    bool mShaded = false;
 };
 
 // The colour of a value on the heat map's scale: dark red at -1, white at 0, dark blue at +1,

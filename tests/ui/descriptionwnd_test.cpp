@@ -150,6 +150,16 @@ private slots:
         QVERIFY(text.contains(QLatin1String(".361")));
         QVERIFY(text.contains(QLatin1String("Factor 1")) &&
                 text.contains(QLatin1String("Factor 2")));
+        // The Compare window has its section; the references stay seven, between their heading
+        // and the line of asterisks.
+        QVERIFY(text.contains(QLatin1String("\r\n\r\nThe Compare window. Ctrl+L ")));
+        const qsizetype heading = lines.indexOf(QStringLiteral("References"));
+        const qsizetype stars = lines.indexOf(QString(73, QLatin1Char('*')));
+        QVERIFY(heading > 0 && stars > heading);
+        qsizetype references = 0;
+        for (qsizetype i = heading + 1; i < stars; ++i)
+            references += lines[i].isEmpty() ? 0 : 1;
+        QCOMPARE(references, 7);
     }
 
     void windowDesign() {
