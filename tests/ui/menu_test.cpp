@@ -514,7 +514,15 @@ private slots:
         QVERIFY2(pages.captured(1).toInt() > 1, qPrintable(info));
 
         // The text as printed: its start, the last reference and every closing notice.
-        const QString printed = Words(Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+        // The page numbers at the foot of each page stand on lines of their own; a line of text
+        // may run on across them.
+        QStringList printedLines =
+            Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).split(QLatin1Char('\n'));
+        printedLines.removeIf([](const QString &line) {
+            static const QRegularExpression pageNumber(QStringLiteral("^\\f?\\d+$"));
+            return pageNumber.match(line.trimmed()).hasMatch();
+        });
+        const QString printed = Words(printedLines.join(QLatin1Char('\n')));
         QVERIFY(printed.startsWith(QLatin1String("Trellic ")));
         const QStringList lines = HelpText().split(QStringLiteral("\r\n"));
         const qsizetype stars = lines.indexOf(QString(73, QLatin1Char('*')));
