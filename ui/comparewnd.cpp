@@ -4,10 +4,8 @@
 #include "ui/controlwnd.h"
 #include "ui/descriptionwnd.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QPrinter>
 #include <QTextDocument>
 
@@ -363,7 +361,7 @@ void CompareWnd::OpenBtn_Action(tk::PushButton &) {
 }
 
 void CompareWnd::CopyBtn_Action(tk::PushButton &) {
-    QGuiApplication::clipboard()->setText(ExchangeText());
+    tk::Clipboard::SetText(ExchangeText());
 }
 
 void CompareWnd::CongruenceMap_CurrentChanged(tk::Table &, int row, int column) {

@@ -5,9 +5,7 @@
 #include "ui/controlwnd.h"
 #include "ui/descriptionwnd.h"
 
-#include <QClipboard>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
@@ -100,16 +98,6 @@ QString PlotDescription(const calc::CongruenceReport &report) {
     return shown + QStringLiteral("no row is marked as most influential.");
 }
 
-// Text copied out of Kavo ends its lines as the platform's own programs do; Kavo's texts end
-// them with CR LF.
-QString PlatformLineEnds(const QString &text) {
-#ifdef Q_OS_WIN
-    return text;
-#else
-    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-#endif
-}
-
 // The report's text type on paper: the area's fixed-pitch face at 10 points, or smaller where
 // the page is too narrow for its longest line, so that its tables are never wrapped.
 QFont PrintFont(const QFont &screen, const QStringList &lines, QPrinter &printer, qreal width) {
@@ -199,7 +187,7 @@ void ReportWnd::ShowPlot(const calc::CongruenceReport &report) {
 
 void ReportWnd::CopyBtn_Action(tk::PushButton &) {
     // setText offers plain text only.
-    QGuiApplication::clipboard()->setText(PlatformLineEnds(ReportFld()->Text()));
+    tk::Clipboard::SetText(ReportFld()->Text());
 }
 
 QRectF ReportWnd::PlotOnPage(const QPrinter &printer) {

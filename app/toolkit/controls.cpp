@@ -2,6 +2,7 @@
 #include "app/toolkit/controls.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -358,6 +359,15 @@ std::unique_ptr<QPrinter> PrinterSetup::ShowPrinterDialog() {
 
 void PrinterSetup::SetDialog(std::function<std::unique_ptr<QPrinter>()> dialog) {
     Dialog() = std::move(dialog);
+}
+
+void Clipboard::SetText(const QString &text) {
+#ifdef Q_OS_WIN
+    QApplication::clipboard()->setText(text);
+#else
+    QApplication::clipboard()->setText(
+        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+#endif
 }
 
 } // namespace tk

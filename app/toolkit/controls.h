@@ -120,4 +120,10 @@ std::unique_ptr<QPrinter> ShowPrinterDialog();
 void SetDialog(std::function<std::unique_ptr<QPrinter>()> dialog);
 } // namespace PrinterSetup
 
+namespace Clipboard {
+// Puts a text of Kavo's (lines ended by CR LF) on the clipboard as plain text, its lines ended
+// as the platform's own programs end them: LF on Linux and macOS, CR LF on Windows.
+void SetText(const QString &text);
+} // namespace Clipboard
+
 } // namespace tk

@@ -1,9 +1,10 @@
 // Tables of results and the heat map; see tables.h.
 #include "app/toolkit/tables.h"
 
+#include "app/toolkit/controls.h"
+
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QClipboard>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -271,7 +272,7 @@ bool Table::CanCopy() const {
 
 void Table::CopySelection() const {
     if (CanCopy())
-        QApplication::clipboard()->setText(SelectionText());
+        Clipboard::SetText(SelectionText());
 }
 
 void Table::SetShaded(bool shaded) {

@@ -73,6 +73,14 @@ Expected Compute(const QString &a, const QString &b) {
     return e;
 }
 
+// A text of Kavo's as the clipboard has it: with the platform's line ends.
+QString OnClipboard(QString text) {
+#ifndef Q_OS_WIN
+    text.replace(kCrLf, QStringLiteral("\n"));
+#endif
+    return text;
+}
+
 QString Column(const calc::Solution &s, std::size_t j) {
     QString text;
     for (std::size_t i = 0; i < s.Variables; ++i)
@@ -248,7 +256,7 @@ private slots:
         const QString expected = QString::fromStdString(
             calc::ExchangeText(calc::ResultTables(e.pair, e.figures, &baseline)));
         QTest::mouseClick(w->CopyBtn(), Qt::LeftButton);
-        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        QCOMPARE(QGuiApplication::clipboard()->text(), OnClipboard(expected));
         QVERIFY(expected.contains(QStringLiteral("\r\n\r\nChance baseline\r\n")));
         // What was pasted stays as it was.
         QCOMPARE(w->SolutionA()->Text(), QString(a).replace(kCrLf, QStringLiteral("\r\n")));
@@ -478,7 +486,7 @@ private slots:
                     .Congruence[static_cast<std::size_t>(i) * 5 + static_cast<std::size_t>(j)]));
         };
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 c(0, 0) + "\t" + c(0, 1) + kCrLf + c(1, 0) + "\t" + c(1, 1) + kCrLf);
+                 OnClipboard(c(0, 0) + "\t" + c(0, 1) + kCrLf + c(1, 0) + "\t" + c(1, 1) + kCrLf));
     }
 
     void printsTheResults() {
