@@ -50,6 +50,32 @@ THIRTEEN_F2 = [
     ".291", ".198", ".757", ".651", ".703", ".619",
 ]
 FACTOR1_MESSAGE = "Please check the accuracy of your Factor 1 data"
+# Two five-factor solutions of 15 variables for the Compare window: A as a spreadsheet copies it
+# (Tab, a header, names); B as R prints it, a noisy copy of A with its factors in another order
+# (B's F2 is A's E, F3 N, F4 O, F5 A, F1 C) and two of them reflected.
+COMPARE_A = [
+    ["Item", "E", "N", "O", "A", "C"],
+    ["v1", ".71", ".05", "-.08", ".12", ".03"], ["v2", ".66", "-.11", ".10", ".02", ".09"],
+    ["v3", ".59", ".02", ".14", "-.06", "-.04"], ["v4", ".04", ".74", ".01", "-.09", ".07"],
+    ["v5", "-.07", ".69", ".06", ".11", "-.02"], ["v6", ".10", ".61", "-.12", ".05", ".13"],
+    ["v7", ".02", ".08", ".72", ".04", "-.06"], ["v8", ".13", "-.03", ".65", "-.10", ".05"],
+    ["v9", "-.05", ".12", ".58", ".07", ".11"], ["v10", ".08", "-.06", ".03", ".70", ".02"],
+    ["v11", "-.02", ".09", "-.07", ".64", ".10"], ["v12", ".11", ".01", ".09", ".57", "-.08"],
+    ["v13", ".06", ".04", "-.02", ".08", ".73"], ["v14", "-.09", "-.05", ".11", ".03", ".67"],
+    ["v15", ".03", ".10", ".05", "-.04", ".60"],
+]
+COMPARE_B = [
+    ["F1", "F2", "F3", "F4", "F5"],
+    ["v1", ".02", "-.68", ".10", "-.06", ".14"], ["v2", ".12", "-.61", "-.02", ".08", ".05"],
+    ["v3", "-.03", "-.63", ".04", ".17", "-.09"], ["v4", ".09", "-.01", "-.70", ".05", "-.12"],
+    ["v5", "-.04", ".04", "-.66", ".02", ".13"], ["v6", ".15", "-.12", "-.57", "-.10", ".02"],
+    ["v7", "-.08", ".05", "-.04", ".69", ".01"], ["v8", ".02", "-.15", ".06", ".60", "-.07"],
+    ["v9", ".14", ".07", "-.10", ".62", ".04"], ["v10", ".05", "-.04", ".08", ".01", ".66"],
+    ["v11", ".13", ".05", "-.12", "-.03", ".61"], ["v12", "-.05", "-.13", ".00", ".12", ".55"],
+    ["v13", ".70", "-.02", "-.06", ".01", ".10"], ["v14", ".62", ".08", ".03", ".09", "-.01"],
+    ["v15", ".57", "-.06", "-.08", ".04", "-.05"],
+]
+COMPARE = "Compare Solutions"
 FACTOR2_MESSAGE = "Please check the accuracy of your Factor 2 data"
 
 # Names of the main window's controls, as a screen reader announces them.
@@ -603,12 +629,13 @@ class Kavo:
         self.click(name)
         return "" if text == sentinel else lines(text)
 
-    def paste_into(self, name, text):
-        """Puts text on the clipboard and pastes it into a field with Ctrl+V."""
+    def paste_into(self, name, text, window="Kavo", replace=False):
+        """Puts text on the clipboard and pastes it into a field with Ctrl+V, over all the field
+        holds when replace is true (Ctrl+A first)."""
         clip = self.suite.clipboard
         clip.offer(text)
-        self.click(name)
-        self.d.key("ctrl+v")
+        self.click(name, window)
+        self.d.key(*(("ctrl+a", "ctrl+v") if replace else ("ctrl+v",)))
         # Another clipboard owner must not step in before Kavo has taken the data.
         wait_for("Kavo fetching the clipboard", lambda: clip.served() >= 1, 5)
 
@@ -994,6 +1021,120 @@ class Suite:
         expect_equal(status, 0, "exit status after closing the main window")
         return "closing Description keeps Kavo; closing main with Description open: status 0"
 
+    # 6. The Compare window.
+
+    @staticmethod
+    def _plain(v):
+        # The calculator's plain text of a number: 15 significant digits, no trailing zeros.
+        return "0" if v == 0 else f"{v:.15g}"
+
+    @staticmethod
+    def _c(x, y):
+        # c as Kavo sums it: over the rows in order, one root of the product.
+        sxy = sxx = syy = 0.0
+        for a, b in zip(x, y):
+            sxy += a * b
+            sxx += a * a
+            syy += b * b
+        return sxy / (sxx * syy) ** 0.5
+
+    def _expected_tables(self):
+        """The Congruence, Matching and Solution congruence tables of the exchange format for
+        COMPARE_A and COMPARE_B, worked out here from the pasted numbers."""
+        import itertools
+        cols_a = [[float(r[j + 1]) for r in COMPARE_A[1:]] for j in range(5)]
+        cols_b = [[float(r[j + 1]) for r in COMPARE_B[1:]] for j in range(5)]
+        names_a, names_b = COMPARE_A[0][1:], COMPARE_B[0]
+        c = [[self._c(a, b) for b in cols_b] for a in cols_a]
+        best = max(itertools.permutations(range(5)),
+                   key=lambda p: sum(abs(c[i][p[i]]) for i in range(5)))
+        out = ["Congruence", "\t" + "\t".join(names_b)]
+        out += [names_a[i] + "".join("\t" + self._plain(v) for v in c[i]) for i in range(5)]
+        out += ["", "Matching", "A\tB\tReflected\tc"]
+        x, y = [], []
+        for i, j in enumerate(best):
+            out.append(f"{names_a[i]}\t{names_b[j]}\t{'yes' if c[i][j] < 0 else 'no'}\t"
+                       f"{self._plain(c[i][j])}")
+            x += cols_a[i]
+            y += [-v if c[i][j] < 0 else v for v in cols_b[j]]
+        aligned = self._c(x, y)
+        rms = (sum((a - b) * (a - b) for a, b in zip(x, y)) / len(x)) ** 0.5
+        return out, best, aligned, rms
+
+    def compare_solutions(self, k):
+        k.ready()
+        d, clip = k.d, self.clipboard
+        k.choose("Kavo", "Window", COMPARE)
+        wait_for("the Compare window shown", lambda: k.window_box(COMPARE), 5)
+        text_a = "".join("\t".join(r) + "\r\n" for r in COMPARE_A)
+        text_b = "Loadings:\n     " + "  ".join(COMPARE_B[0]) + "\n" + "".join(
+            "  ".join(r) + "\n" for r in COMPARE_B[1:])
+        k.paste_into("Solution A loadings", text_a, COMPARE)
+        k.paste_into("Solution B loadings", text_b, COMPARE)
+        clip.withdraw()
+        d.shot("compare-pasted")
+        k.click("Compare", COMPARE)
+        wait_for("the chance baseline done",
+                 lambda: "Chance baseline: 1000 draws done." in (
+                     k.text("Comparison notes", COMPARE) or ""), 30)
+        d.shot("compare-results")
+        notes = k.text("Comparison notes", COMPARE)
+        for note in ("Rows were matched by variable name.",
+                     'Solution B: the "Loadings:" heading was skipped.'):
+            expect(note in notes, f"the notes lack {note!r}: {notes!r}")
+
+        sentinel = "<nothing copied>"
+        clip.offer(sentinel)
+        k.click("Copy as TSV", COMPARE)
+        tsv = wait_for("Copy as TSV on the clipboard",
+                       lambda: (t := clip.read()) not in (None, sentinel) and t, 5)
+        expect("\r" not in tsv, "the clipboard's lines end with CR: wanted LF on Linux")
+        tables = tsv.split("\n\n")
+        expect_equal([t.split("\n")[0] for t in tables],
+                     ["Congruence", "Matching", "Solution congruence", "Procrustes congruence",
+                      "Variable congruence", "Chance baseline"], "the tables' titles")
+        expected, best, aligned, rms = self._expected_tables()
+        expect_equal(tsv.split("\n")[:len(expected)], expected,
+                     "the Congruence and Matching tables")
+        expect_equal(best, (1, 2, 3, 4, 0), "the matching")
+        solution = [row.split("\t") for row in tables[2].split("\n")[2:4]]
+        expect_equal([row[0] for row in solution], [self._plain(aligned), self._plain(rms)],
+                     "the aligned solution's congruence and root mean square")
+        procrustes = float(solution[0][1])
+        expect(aligned - 1e-12 <= procrustes <= 1, f"Procrustes {procrustes} below {aligned}")
+        rotated = [row.split("\t") for row in tables[3].split("\n")[2:]]
+        variables = tables[4].rstrip("\n").split("\n")[2:]
+        expect_equal(len(variables), 15, "rows of the variable congruence")
+        baseline = [row.split("\t") for row in tables[5].rstrip("\n").split("\n")[2:]]
+        expect_equal([row[0] for row in baseline], COMPARE_A[0][1:] + ["Solution"],
+                     "the baseline's rows")
+        for got, row in zip(baseline, rotated):
+            expect_equal(got[1], row[2], f"observed c of {got[0]} in the baseline")
+        for row in baseline:
+            share, p95, p99 = float(row[2]), float(row[3]), float(row[4])
+            draws_reaching = share * 1001 - 1
+            expect(abs(draws_reaching - round(draws_reaching)) < 1e-6 and 0 < share <= 1,
+                   f"share {share} of {row[0]} is not (b + 1) / 1001")
+            expect(p95 <= p99 <= 1, f"percentiles of {row[0]}: {p95}, {p99}")
+
+        # A ragged row, as R prints with a cutoff: a message naming it, and the paste kept.
+        ragged = text_b.replace("v7  -.08  .05  -.04  .69  .01", "v7  -.08  .05  -.04  .69")
+        k.paste_into("Solution B loadings", ragged, COMPARE, replace=True)
+        clip.withdraw()
+        k.click("Compare", COMPARE)
+        shown = wait_for("the message box", k.message_boxes, 5)
+        d.shot("compare-ragged")
+        expect_equal(shown, [["Solution B, row 9, column 6: the row ends after 5 cells, but the "
+                              "rows hold 6 (as row 3 does). If the loadings come from R, print "
+                              "them all with print(fa$loadings, cutoff = 0)."]],
+                     "the message of a ragged row")
+        d.key("Return")
+        wait_for("the message box gone", lambda: not k.message_boxes(), 3)
+        expect_equal(lines(k.text("Solution B loadings", COMPARE)), ragged,
+                     "Solution B after the message")
+        return (f"pasted 15 x 5 twice; TSV of {len(tables)} tables, matching {best}, aligned "
+                f"{aligned:.4f}, Procrustes {procrustes:.4f}; a ragged row named")
+
     SCENARIOS = [
         ("1a", "splash, then the main window after 4 s", start_timer),
         ("1b", "a key on the splash", start_key),
@@ -1003,6 +1144,7 @@ class Suite:
         ("4", "several messages in turn", messages),
         ("5", "Description window, Window menu, Ctrl+Q", description_and_quit),
         ("5b", "closing the main window from the window manager", window_manager_close),
+        ("6", "two solutions compared, Copy as TSV, a ragged row", compare_solutions),
     ]
 
     def run(self, only):
