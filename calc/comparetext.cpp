@@ -228,12 +228,14 @@ void PrintTable(const ResultTable &table, std::string &out) {
     std::vector<std::vector<std::string>> shown;
     shown.reserve(table.Rows.size());
     for (const auto &row : table.Rows) {
-        std::vector<std::string> &texts = shown.emplace_back();
+        std::vector<std::string> texts;
+        texts.reserve(row.size());
         for (std::size_t j = 0; j < row.size(); ++j) {
             texts.push_back(Shown(row[j]));
             widths[j] = std::max(widths[j], Columns(texts.back()));
             numeric[j] = numeric[j] || row[j].IsNumber;
         }
+        shown.push_back(std::move(texts));
     }
     const auto line = [&](const auto &cellText, bool marked) {
         std::string text = marked ? "* " : "  ";

@@ -27,28 +27,29 @@ calc::SolutionPair Read(const std::string &a, const std::string &b) {
     return reading.Pair;
 }
 
-Strings SplitLines(const std::string &text) {
-    Strings lines;
+// The parts of text between the separators: the last part after the last separator too.
+Strings Split(const std::string &text, const std::string &separator) {
+    Strings parts;
     std::size_t start = 0;
-    for (std::size_t end = text.find("\r\n"); end != std::string::npos;
-         end = text.find("\r\n", start)) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
+    for (std::size_t end = text.find(separator); end != std::string::npos;
+         end = text.find(separator, start)) {
+        parts.push_back(text.substr(start, end - start));
+        start = end + separator.size();
     }
-    EXPECT_EQ(start, text.size()) << "the text does not end with CR LF";
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// The lines of a text whose every line ends with CR LF.
+Strings SplitLines(const std::string &text) {
+    Strings lines = Split(text, "\r\n");
+    EXPECT_EQ(lines.back(), "") << "the text does not end with CR LF";
+    lines.pop_back();
     return lines;
 }
 
 Strings SplitCells(const std::string &line) {
-    Strings cells;
-    std::size_t start = 0;
-    for (std::size_t tab = line.find('\t'); tab != std::string::npos;
-         tab = line.find('\t', start)) {
-        cells.push_back(line.substr(start, tab - start));
-        start = tab + 1;
-    }
-    cells.push_back(line.substr(start));
-    return cells;
+    return Split(line, "\t");
 }
 
 TEST(ExchangeFormat, IsExactlyThisForTwoAgainstThreeFactors) {

@@ -122,6 +122,15 @@ class CompareWndTest : public QObject {
         return boxes.Texts;
     }
 
+    // Compares two solutions of 2,000 variables with 100,000 draws: a baseline that runs for a
+    // while. True when it went through and the baseline is running.
+    static bool StartsALongBaseline(CompareWindow *w) {
+        return Compare(w, SolutionText(false, 2000, 10), SolutionText(true, 2000, 10),
+                       QStringLiteral("100000"))
+                   .isEmpty() &&
+               w->BaselineRunning();
+    }
+
     static bool BaselineEnds(CompareWindow *w) {
         return QTest::qWaitFor([w] { return !w->BaselineRunning(); }, 60000);
     }
@@ -349,10 +358,7 @@ private slots:
 
     void cancelStopsTheBaseline() {
         CompareWindow *w = Fresh();
-        QCOMPARE(Compare(w, SolutionText(false, 2000, 10), SolutionText(true, 2000, 10),
-                         QStringLiteral("100000")),
-                 QStringList());
-        QVERIFY(w->BaselineRunning());
+        QVERIFY(StartsALongBaseline(w));
         QVERIFY(w->CancelBtn()->isEnabled());
         // The window goes on taking events while the draws run, and shows their progress.
         QTRY_VERIFY_WITH_TIMEOUT(w->BaselineBar()->value() > 0, 30000);
@@ -367,10 +373,7 @@ private slots:
 
     void newCompareReplacesTheRunningBaseline() {
         CompareWindow *w = Fresh();
-        QCOMPARE(Compare(w, SolutionText(false, 2000, 10), SolutionText(true, 2000, 10),
-                         QStringLiteral("100000")),
-                 QStringList());
-        QVERIFY(w->BaselineRunning());
+        QVERIFY(StartsALongBaseline(w));
         QCOMPARE(Compare(w, SolutionText(false), SolutionText(true), QStringLiteral("40")),
                  QStringList());
         QVERIFY(BaselineEnds(w));
@@ -385,10 +388,7 @@ private slots:
 
     void closingEndsTheBaseline() {
         CompareWindow *w = Fresh();
-        QCOMPARE(Compare(w, SolutionText(false, 2000, 10), SolutionText(true, 2000, 10),
-                         QStringLiteral("100000")),
-                 QStringList());
-        QVERIFY(w->BaselineRunning());
+        QVERIFY(StartsALongBaseline(w));
         const QPointer<CompareWindow> closed(w);
         w->close();
         QVERIFY(!w->BaselineRunning()); // stopped and joined on closing
