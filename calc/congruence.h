@@ -4,8 +4,11 @@
 // between calls, no locale dependence. Texts are UTF-8.
 #pragma once
 
+#include "calc/text.h"
+
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +27,9 @@ struct CalcOutcome {
     std::string OutFldText;
     std::string InputFld1Text;
     std::string InputFld2Text;
+    // The unrounded coefficient behind OutFldText, also when a bad row makes that " error";
+    // 0 when Stopped. The main window does not use it; the report and tests compare with it.
+    double C = 0;
 };
 
 // Runs one calculation on the texts exactly as the fields hold them.
@@ -35,14 +41,9 @@ struct CalcOutcome {
 CalcOutcome CalculateCongruence(std::string_view count, std::string_view factor1,
                                 std::string_view factor2);
 
-// Length in bytes of the line end that starts at pos: 2 for CR LF, 1 for a lone CR or LF, 3 for
-// U+2028 and U+2029 (UTF-8), and 0 when no line end starts there (or pos is past the end). The
-// one definition of a line end, for the calculator's rows and every other reader of lines.
-std::size_t LineEndLength(std::string_view text, std::size_t pos);
-
-// Returns the text with every line end replaced by one Tab. Line ends are CR LF, a lone LF, a
-// lone CR, U+2028 and U+2029; every other byte is copied unchanged. Tabs already present stay,
-// so a typed Tab separates rows exactly like a line end.
+// Returns the text with every line end (see LineEndLength) replaced by one Tab; every other
+// byte is copied unchanged. Tabs already present stay, so a typed Tab separates rows exactly
+// like a line end. With RowField, the plain definition of the rows of a loading column.
 std::string NormalizeRows(std::string_view text);
 
 // Returns field i (counted from 1) of a text made by NormalizeRows: the bytes between the
@@ -50,6 +51,73 @@ std::string NormalizeRows(std::string_view text);
 // Empty when the text holds fewer than i fields, or when i < 1. The view points into
 // `normalized`, which must outlive it. Cost is linear in the position of the field.
 std::string_view RowField(std::string_view normalized, std::int64_t i);
+
+// Sums of the products of two columns of loadings.
+struct Sums {
+    double Sxy = 0, Sxx = 0, Syy = 0;
+};
+
+// Sums over the rows in order; a column whose largest magnitude is below 2^-200 is scaled by
+// a power of two first (exact, c unchanged).
+Sums SumsOf(std::span<const double> x, std::span<const double> y);
+
+// Sxy / sqrt(Sxx * Syy), one root of the product; 0 when that denominator is 0.
+double Coefficient(const Sums &sums);
+
+// The power of two that SumsOf multiplies a column by before summing: 0 for a column whose
+// largest magnitude is 2^-200 or more (every column of ordinary loadings) or that is all zeros;
+// for a smaller one, the power that brings its largest magnitude to [0.5, 1).
+int SumScale(std::span<const double> column);
+
+// What is wrong with a bad loading. The tests are made in this order; the first that holds
+// decides.
+enum class LoadingFault {
+    Missing,      // the row's text is empty (also when the column holds fewer than N rows)
+    AboveOne,     // it reads as more than 1
+    BelowMinusOne // it reads as less than -1
+};
+
+struct BadLoading {
+    std::int64_t Row = 0; // counted from 1
+    int Factor = 1;       // 1 or 2
+    LoadingFault Fault = LoadingFault::Missing;
+    double Value = 0; // as read (0 for a missing one)
+};
+
+// How the rows of one column lay in its text, for a reader who wants to see what was taken.
+struct ColumnLayout {
+    std::vector<std::string_view> Texts; // rows 1..N as entered (views into the text read)
+    std::vector<std::int64_t> TabEnded;  // the rows among 1..N that a Tab closed, ascending
+    // Rows after row N that hold more than blanks, up to a row "Data as read" (the echo heading:
+    // what follows it is the calculation's own echo). Only these are counted; none is read.
+    std::int64_t IgnoredRows = 0;
+};
+
+enum class RowDetail {
+    Values, // the values, the bad loadings and the sums
+    Layout, // also each column's ColumnLayout, at the cost of a scan of the whole texts
+};
+
+// Rows 1..N of both columns, read once.
+struct RowReading {
+    std::int64_t N = 0;
+    LoadingArray Factor1{}, Factor2{};  // row i at index i, each the row's text converted
+    std::vector<BadLoading> Bad;        // in row order, Factor 1 before Factor 2 in a row
+    Sums Totals;                        // SumsOf(X(), Y())
+    std::array<ColumnLayout, 2> Layout; // filled with RowDetail::Layout only
+
+    std::span<const double> X() const; // rows 1..N of Factor1
+    std::span<const double> Y() const; // rows 1..N of Factor2
+};
+
+// The one reader of loading columns: rows are separated by a Tab or a line end, exactly the
+// fields of RowField(NormalizeRows(text), i); a row the text does not hold is empty. Each row's
+// text is converted with TextToNumber; a loading is bad when its text is empty or it reads as
+// above 1 or below -1, and a bad loading is stored and summed like any other. n is clamped to
+// 0..99, so that every row stays inside the arrays. With RowDetail::Values only the first n rows
+// of each text are looked at, however long the text.
+RowReading ReadRows(std::string_view factor1, std::string_view factor2, std::int64_t n,
+                    RowDetail detail = RowDetail::Values);
 
 // Display text of a coefficient: "0.0000" for zero, "+ 1.000" / "- 1.000" when its plain text
 // is "1" / "-1", otherwise the sign, a blank and the magnitude rounded to four decimals (ties
@@ -62,19 +130,5 @@ std::string FormatCoefficient(double c);
 // and for i = 1..n the plain text of loadings[i] followed by CR LF. n is limited to 0..99 so
 // that no index outside the array is read.
 std::string EchoText(std::string_view factorText, const LoadingArray &loadings, std::int64_t n);
-
-// Converts a text to a number; total, and independent of the locale. Skips leading blanks
-// (space, no-break space), then reads an optional sign ('+', '-' or U+2212 minus), digits with
-// at most one decimal separator ('.' or ','), and an optional exponent ('e' or 'E', optional
-// sign, at least one digit). Reading stops at the first byte that does not fit; the rest is
-// ignored. A text with no digits in the number yields 0. Never yields NaN ("nan" and "inf" are
-// not numbers, they yield 0). Overflow yields +/-infinity; a nonzero value too small for a
-// double yields a zero of its sign. The value is correctly rounded.
-double TextToNumber(std::string_view text);
-
-// Plain text of a number: std::to_chars general format with 15 significant digits ("%.15g" in
-// the C locale), e.g. "0.996", "-0.004", "1e-07". Zero of either sign gives "0", one "1", minus
-// one "-1". Infinities give "inf" / "-inf", NaN "nan".
-std::string PlainText(double value);
 
 } // namespace calc

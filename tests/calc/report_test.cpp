@@ -1,14 +1,17 @@
 // Tests of Kavo's report on a completed calculation: the figures behind c, the two band scales
 // and their edges, Pearson's r, the influence of each variable, the chance baseline, the notes
-// for the odd cases, and the plain text the Report window shows.
+// for the odd cases, and the plain text the Report window shows. Where a figure sits on an edge
+// (a band edge, a tie, a constant column) it is checked against exact arithmetic (exact.h).
 #include "calc/report.h"
 
 #include "calc/congruence.h"
+#include "tests/calc/exact.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <ostream>
 #include <string>
@@ -17,6 +20,8 @@
 namespace {
 
 using calc::ReportStatus;
+using kavotest::ExactSumsOf;
+using Messages = std::vector<std::string>;
 
 std::string Lines(const std::vector<std::string> &rows) {
     std::string text;
@@ -112,13 +117,14 @@ TEST_P(ExampleTest, GivesTheFiguresBehindC) {
     ASSERT_TRUE(r.PearsonDefined);
     EXPECT_NEAR(r.PearsonR, e.r, 5e-5);
     EXPECT_EQ(r.PermutationsExact, e.exact);
-    EXPECT_FALSE(r.SameSign); // each example has loadings of both signs
     EXPECT_EQ(r.Proportional, calc::Proportionality::None);
+    EXPECT_FALSE(r.HasReadingCheck());
 
     // The same display text as the main window, from the same texts.
     const calc::CalcOutcome outcome = calc::CalculateCongruence(std::to_string(e.factor1.size()),
                                                                 Lines(e.factor1), Lines(e.factor2));
     EXPECT_EQ(r.CText, outcome.OutFldText);
+    EXPECT_EQ(r.C, outcome.C);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,7 +153,7 @@ void PrintTo(const BandCase &c, std::ostream *os) {
 
 class BandTest : public testing::TestWithParam<BandCase> {};
 
-TEST_P(BandTest, HalfOpenOnTheUnroundedValue) {
+TEST_P(BandTest, HalfOpenOnThePrintedValue) {
     const BandCase &b = GetParam();
     EXPECT_EQ(calc::LorenzoSevaTenBergeBand(b.c), b.similar);
     EXPECT_EQ(calc::MacCallumBand(b.c), b.scale);
@@ -166,6 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BandCase{"Equal", 0.95, S::Equal, M::Good},
                     BandCase{"JustBelowEqual", 0.9499999, S::FairSimilarity, M::Good},
                     BandCase{"RoundsToEqual", 0.9494, S::FairSimilarity, M::Good},
+                    // Below .95 as a double, but .950000000000000 to 15 digits, as printed.
+                    BandCase{"PrintsAsEqual", 0.9499999999999998, S::Equal, M::Good},
+                    BandCase{"PrintsJustBelowEqual", 0.949999999999999, S::FairSimilarity, M::Good},
+                    BandCase{"PrintsAsPoor", 0.6799999999999999, S::NotSimilar, M::Poor},
                     BandCase{"Good", 0.92, S::FairSimilarity, M::Good},
                     BandCase{"JustBelowGood", 0.9199999, S::FairSimilarity, M::Borderline},
                     BandCase{"Fair", 0.85, S::FairSimilarity, M::Borderline},
@@ -213,10 +223,13 @@ TEST_P(EdgeNoteTest, NotesAnEdgeWithinFiveThousandths) {
         return;
     }
     ASSERT_EQ(r.EdgeNotes.size(), 1u);
-    const std::string &note = r.EdgeNotes.front();
-    EXPECT_TRUE(Contains(note, " " + e.edge + ", the edge")) << note;
-    EXPECT_TRUE(Contains(note, "\"" + e.below + "\" and \"" + e.above + "\"")) << note;
-    EXPECT_TRUE(Contains(Flat(calc::RenderReport(r)), note)) << calc::RenderReport(r);
+    const calc::EdgeNote &note = r.EdgeNotes.front();
+    EXPECT_EQ(note.Below, e.below);
+    EXPECT_EQ(note.Above, e.above);
+    const std::string text = Flat(calc::RenderReport(r));
+    EXPECT_TRUE(Contains(text, " " + e.edge + ", the edge between \"" + e.below + "\" and \"" +
+                                   e.above + "\""))
+        << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,14 +242,215 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeNoteCase{"FarFromEveryEdge", ".9", ".435890", 0.9, "", "", ""}),
     CaseName<EdgeNoteCase>);
 
+// The digits of c that the report prints after "c unrounded".
+std::string PrintedDigits(const calc::CongruenceReport &r) {
+    const std::string text = calc::RenderReport(r);
+    const std::string label = "c unrounded    ";
+    const std::size_t at = text.find(label);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::size_t from = at + label.size();
+    return text.substr(from, text.find("\r\n", from) - from);
+}
+
+// Pairs of columns whose c is exactly a band edge, from c = y2 / |y| for Factor 1 (0, a, 0, ...)
+// (or a Pythagorean pair for .85), yet whose double c falls a few units of the last place below
+// the edge and prints as the edge; each beside a case a hair below the edge (a loading changed
+// in its seventh decimal), which prints below it.
+struct PrintedEdgeCase {
+    std::string name;
+    std::vector<std::string> factor1, factor2;
+    std::int64_t edge;   // in hundredths, negative for a reflected factor
+    bool onEdge;         // c is exactly the edge, else just below it (in magnitude)
+    std::string printed; // what "c unrounded" shows
+    calc::SimilarityBand similar;
+    calc::ScaleBand scale;
+};
+
+void PrintTo(const PrintedEdgeCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class PrintedEdgeTest : public testing::TestWithParam<PrintedEdgeCase> {};
+
+TEST_P(PrintedEdgeTest, BandAndNoteFollowThePrintedValue) {
+    const PrintedEdgeCase &e = GetParam();
+    // The case is what it claims, in exact arithmetic: c = edge, or c a little short of it.
+    const int side = kavotest::CompareWithEdge(ExactSumsOf(e.factor1, e.factor2), e.edge);
+    EXPECT_EQ(side, e.onEdge ? 0 : (e.edge > 0 ? -1 : 1));
+
+    const calc::CongruenceReport r = Report(e.factor1, e.factor2);
+    ASSERT_EQ(r.Status, ReportStatus::Complete);
+    const double edge = static_cast<double>(std::llabs(e.edge)) / 100;
+    if (e.onEdge) {
+        // The double falls short of the edge, which is what made the band disagree with the
+        // printed value.
+        EXPECT_LT(std::fabs(r.C), edge);
+    }
+    // The printed digits are the double's own 15 significant digits.
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.15f", r.C);
+    EXPECT_EQ(PrintedDigits(r), expected);
+    EXPECT_EQ(PrintedDigits(r), e.printed);
+    EXPECT_EQ(r.CPrinted, std::strtod(e.printed.c_str(), nullptr));
+
+    // The bands, decided here on the printed text: a decimal string compared digit by digit.
+    const std::string magnitude = e.printed.front() == '-' ? e.printed.substr(1) : e.printed;
+    const auto atLeast = [&magnitude](const char *limit) {
+        return magnitude >= std::string(limit); // same length, "0." then 15 digits
+    };
+    const S similar = atLeast("0.950000000000000")   ? S::Equal
+                      : atLeast("0.850000000000000") ? S::FairSimilarity
+                                                     : S::NotSimilar;
+    const M scale = atLeast("0.980000000000000")   ? M::Excellent
+                    : atLeast("0.920000000000000") ? M::Good
+                    : atLeast("0.820000000000000") ? M::Borderline
+                    : atLeast("0.680000000000000") ? M::Poor
+                                                   : M::Terrible;
+    EXPECT_EQ(similar, e.similar);
+    EXPECT_EQ(scale, e.scale);
+    EXPECT_EQ(r.LorenzoSevaTenBerge, e.similar);
+    EXPECT_EQ(r.MacCallum, e.scale);
+
+    // The note on the edge says on which side of it the printed value lies.
+    const std::string edgeText = "." + std::to_string(std::llabs(e.edge));
+    const std::string text = Flat(calc::RenderReport(r));
+    EXPECT_TRUE(Contains(text, e.onEdge
+                                   ? "|c| lies on " + edgeText + ", the edge"
+                                   : "|c| lies within .00005 below " + edgeText + ", the edge"))
+        << text;
+    EXPECT_TRUE(Contains(text, "Lorenzo-Seva & ten Berge (2006): \"" +
+                                   std::string(calc::BandName(e.similar)) + "\""));
+    EXPECT_TRUE(Contains(text, "MacCallum et al. (1999): \"" +
+                                   std::string(calc::BandName(e.scale)) + "\""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, PrintedEdgeTest,
+                         testing::Values(PrintedEdgeCase{"OnPoor",
+                                                         {"0", ".37", "0", "0", "0"},
+                                                         {".08", ".68", ".08", ".08", ".72"},
+                                                         68,
+                                                         true,
+                                                         "0.680000000000000",
+                                                         S::NotSimilar,
+                                                         M::Poor},
+                                         PrintedEdgeCase{"BelowPoor",
+                                                         {"0", ".37", "0", "0", "0"},
+                                                         {".08", ".68", ".08", ".08", ".7200001"},
+                                                         68,
+                                                         false,
+                                                         "0.679999951040002",
+                                                         S::NotSimilar,
+                                                         M::Terrible},
+                                         PrintedEdgeCase{"OnBorderline",
+                                                         {"0", ".83", "0", "0", "0"},
+                                                         {".01", ".82", ".05", ".57", ".01"},
+                                                         82,
+                                                         true,
+                                                         "0.820000000000000",
+                                                         S::NotSimilar,
+                                                         M::Borderline},
+                                         PrintedEdgeCase{"BelowBorderline",
+                                                         {"0", ".83", "0", "0", "0"},
+                                                         {".01", ".82", ".05", ".5700001", ".01"},
+                                                         82,
+                                                         false,
+                                                         "0.819999953260000",
+                                                         S::NotSimilar,
+                                                         M::Poor},
+                                         PrintedEdgeCase{"OnFair",
+                                                         {"0", "0", ".15", "0", ".08", "0"},
+                                                         {".01", ".1", ".15", ".03", ".08", ".01"},
+                                                         85,
+                                                         true,
+                                                         "0.850000000000000",
+                                                         S::FairSimilarity,
+                                                         M::Borderline},
+                                         PrintedEdgeCase{
+                                             "BelowFair",
+                                             {"0", "0", ".15", "0", ".08", "0"},
+                                             {".01", ".1000001", ".15", ".03", ".08", ".01"},
+                                             85,
+                                             false,
+                                             "0.849999787499973",
+                                             S::NotSimilar,
+                                             M::Borderline},
+                                         PrintedEdgeCase{"OnGood",
+                                                         {"0", ".01", "0", "0"},
+                                                         {".16", ".92", ".16", ".32"},
+                                                         92,
+                                                         true,
+                                                         "0.920000000000000",
+                                                         S::FairSimilarity,
+                                                         M::Good},
+                                         PrintedEdgeCase{"BelowGood",
+                                                         {"0", ".01", "0", "0"},
+                                                         {".16", ".92", ".16", ".3200001"},
+                                                         92,
+                                                         false,
+                                                         "0.919999970559997",
+                                                         S::FairSimilarity,
+                                                         M::Borderline},
+                                         PrintedEdgeCase{"OnEqual",
+                                                         {"0", ".55", "0", "0", "0"},
+                                                         {".15", ".95", ".05", ".1", ".25"},
+                                                         95,
+                                                         true,
+                                                         "0.950000000000000",
+                                                         S::Equal,
+                                                         M::Good},
+                                         PrintedEdgeCase{"BelowEqual",
+                                                         {"0", ".55", "0", "0", "0"},
+                                                         {".15", ".95", ".05", ".1", ".2500001"},
+                                                         95,
+                                                         false,
+                                                         "0.949999976249996",
+                                                         S::FairSimilarity,
+                                                         M::Good},
+                                         PrintedEdgeCase{"OnExcellent",
+                                                         {"0", ".17", "0", "0", "0"},
+                                                         {".13", ".98", ".01", ".01", ".15"},
+                                                         98,
+                                                         true,
+                                                         "0.980000000000000",
+                                                         S::Equal,
+                                                         M::Excellent},
+                                         PrintedEdgeCase{"BelowExcellent",
+                                                         {"0", ".17", "0", "0", "0"},
+                                                         {".13", ".98", ".01", ".01", ".1500001"},
+                                                         98,
+                                                         false,
+                                                         "0.979999985299995",
+                                                         S::Equal,
+                                                         M::Good},
+                                         PrintedEdgeCase{"ReflectedOnPoor",
+                                                         {"0", "-.37", "0", "0", "0"},
+                                                         {".08", ".68", ".08", ".08", ".72"},
+                                                         -68,
+                                                         true,
+                                                         "-0.680000000000000",
+                                                         S::NotSimilar,
+                                                         M::Poor},
+                                         PrintedEdgeCase{"ReflectedBelowPoor",
+                                                         {"0", "-.37", "0", "0", "0"},
+                                                         {".08", ".68", ".08", ".08", ".7200001"},
+                                                         -68,
+                                                         false,
+                                                         "-0.679999951040002",
+                                                         S::NotSimilar,
+                                                         M::Terrible}),
+                         CaseName<PrintedEdgeCase>);
+
 // ---- Pearson's r against values computed by hand ----
 
 struct PearsonCase {
     std::string name;
     std::vector<std::string> factor1, factor2;
     bool defined;
-    double r; // by hand; meaningful when defined
-    double c; // by hand
+    double r;           // by hand; meaningful when defined
+    double c;           // by hand
+    std::string reason; // the report's words when r is undefined
 };
 
 void PrintTo(const PearsonCase &c, std::ostream *os) {
@@ -251,10 +465,24 @@ TEST_P(PearsonTest, MatchesHandComputation) {
     ASSERT_EQ(r.Status, ReportStatus::Complete);
     EXPECT_NEAR(r.C, p.c, 1e-12);
     EXPECT_EQ(r.PearsonDefined, p.defined);
+    // Constant means every loading as read equal to the first, exactly.
+    const auto constant = [](const std::vector<double> &v) {
+        return std::count(v.begin(), v.end(), v.front()) == static_cast<std::ptrdiff_t>(v.size());
+    };
+    EXPECT_EQ(r.ConstantX, constant(r.X));
+    EXPECT_EQ(r.ConstantY, constant(r.Y));
+    EXPECT_EQ(p.defined, !constant(r.X) && !constant(r.Y));
+    const std::string text = Flat(calc::RenderReport(r));
     if (p.defined) {
         EXPECT_NEAR(r.PearsonR, p.r, 1e-12);
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%.4f", p.r);
+        EXPECT_TRUE(Contains(calc::RenderReport(r), "r              " + std::string(shown)));
     } else {
         EXPECT_TRUE(Contains(calc::RenderReport(r), "r              undefined"));
+        EXPECT_FALSE(Contains(text, "r 0.0000")) << text;
+        EXPECT_FALSE(Contains(text, "r 1.0000")) << text;
+        EXPECT_TRUE(Contains(text, p.reason)) << text;
     }
 }
 
@@ -267,18 +495,53 @@ INSTANTIATE_TEST_SUITE_P(
                     {".2", ".1", ".4", ".3"},
                     true,
                     0.6,
-                    0.28 / 0.30},
+                    0.28 / 0.30,
+                    ""},
         // Opposite trends, r = -1, while c = .10 / .14 stays positive.
         PearsonCase{
-            "OppositeTrend", {".1", ".2", ".3"}, {".3", ".2", ".1"}, true, -1.0, 0.10 / 0.14},
+            "OppositeTrend", {".1", ".2", ".3"}, {".3", ".2", ".1"}, true, -1.0, 0.10 / 0.14, ""},
         // A column that does not vary has no r; c = .3 / sqrt(.14 * .75).
         PearsonCase{"ConstantColumn",
                     {".1", ".2", ".3"},
                     {".5", ".5", ".5"},
                     false,
                     0,
-                    0.3 / std::sqrt(0.14 * 0.75)}),
+                    0.3 / std::sqrt(0.14 * 0.75),
+                    "Every Factor 2 loading is 0.5, so that column does not vary."},
+        // The mean of three 0.1 is not 0.1 in doubles, so deviations from it are tiny, not 0.
+        PearsonCase{"ConstantFactor1",
+                    {".1", ".1", ".1"},
+                    {".2", ".5", ".4"},
+                    false,
+                    0,
+                    0.11 / std::sqrt(0.03 * 0.45),
+                    "Every Factor 1 loading is 0.1, so that column does not vary."},
+        PearsonCase{"BothConstant",
+                    {".3", ".3"},
+                    {".5", ".5"},
+                    false,
+                    0,
+                    1,
+                    "Every Factor 1 loading is 0.3 and every Factor 2 loading 0.5, so neither "
+                    "column varies."},
+        // Written four ways, read as one value: constant as read.
+        PearsonCase{"ConstantWrittenFourWays",
+                    {".1", "0.1", ",1", "1e-1"},
+                    {".2", ".5", ".4", ".3"},
+                    false,
+                    0,
+                    0.14 / std::sqrt(0.04 * 0.54),
+                    "Every Factor 1 loading is 0.1, so that column does not vary."}),
     CaseName<PearsonCase>);
+
+TEST(PearsonTest, AColumnVaryingInItsLastDigitHasAnR) {
+    const calc::CongruenceReport r = Report({".1", ".1", ".1000000000000001"}, {".2", ".5", ".4"});
+    ASSERT_EQ(r.Status, ReportStatus::Complete);
+    EXPECT_FALSE(r.ConstantX);
+    ASSERT_TRUE(r.PearsonDefined);
+    EXPECT_TRUE(std::isfinite(r.PearsonR));
+    EXPECT_LE(std::fabs(r.PearsonR), 1.0);
+}
 
 // ---- Influence: share of Sxy and c without each variable ----
 
@@ -349,6 +612,94 @@ TEST(InfluenceTest, UndefinedWhereTheOtherRowsOfAColumnAreZero) {
     EXPECT_TRUE(Contains(calc::RenderReport(r), "undefined"));
 }
 
+// Columns in which leaving out either of two rows gives exactly the same c, so that the two
+// moves are equal, while the doubles make the later one larger by a unit in the last place.
+struct TieCase {
+    std::string name;
+    std::vector<std::string> factor1, factor2;
+    std::int64_t first, later; // the tied rows
+};
+
+void PrintTo(const TieCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class TieTest : public testing::TestWithParam<TieCase> {};
+
+TEST_P(TieTest, EqualMovesGoToTheFirstRow) {
+    const TieCase &t = GetParam();
+    const auto first = static_cast<std::size_t>(t.first - 1);
+    const auto later = static_cast<std::size_t>(t.later - 1);
+    // Exactly equal without either row, and no other row moves c as far (long double is ample
+    // for ranking moves that are not tied).
+    ASSERT_TRUE(kavotest::SameCoefficient(ExactSumsOf(t.factor1, t.factor2, first),
+                                          ExactSumsOf(t.factor1, t.factor2, later)));
+    const auto exactMove = [&t](std::size_t skip) {
+        long double sxy = 0, sxx = 0, syy = 0, fxy = 0, fxx = 0, fyy = 0;
+        for (std::size_t i = 0; i < t.factor1.size(); ++i) {
+            const long double x = std::strtold(t.factor1[i].c_str(), nullptr);
+            const long double y = std::strtold(t.factor2[i].c_str(), nullptr);
+            fxy += x * y;
+            fxx += x * x;
+            fyy += y * y;
+            if (i != skip) {
+                sxy += x * y;
+                sxx += x * x;
+                syy += y * y;
+            }
+        }
+        return std::fabs(sxy / std::sqrt(sxx * syy) - fxy / std::sqrt(fxx * fyy));
+    };
+    for (std::size_t i = 0; i < t.factor1.size(); ++i) {
+        if (i != first && i != later) {
+            EXPECT_LT(exactMove(i), exactMove(first) - 1e-9L) << "row " << i + 1;
+        }
+    }
+
+    const calc::CongruenceReport r = Report(t.factor1, t.factor2);
+    ASSERT_EQ(r.Status, ReportStatus::Complete);
+    // The doubles alone would pick the later row.
+    EXPECT_GT(std::fabs(r.Influence[later].CWithout - r.C),
+              std::fabs(r.Influence[first].CWithout - r.C));
+    EXPECT_EQ(r.MostInfluentialRow, t.first);
+    for (const calc::VariableInfluence &v : r.Influence) {
+        EXPECT_EQ(v.MostInfluential, v.Row == t.first) << "row " << v.Row;
+    }
+    const std::string text = Flat(calc::RenderReport(r));
+    EXPECT_TRUE(Contains(text, "* Leaving out row " + std::to_string(t.first) + " moves c most"));
+    EXPECT_TRUE(Contains(text, "rounding error (1e-12) count as equal, and the first such row"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ties, TieTest,
+    testing::Values(
+        // Without row 1: (.3, .2), (.3, .6); without row 3: (.9, .2), (.3, .2); both .24 / √.072.
+        TieCase{"ThreeRows", {".9", ".3", ".3"}, {".2", ".2", ".6"}, 1, 3},
+        TieCase{
+            "FourRowsSecondAndFourth", {".4", ".1", ".6", ".1"}, {".3", ".5", ".3", ".5"}, 2, 4},
+        TieCase{"FourRowsFirstAndLast", {".5", ".4", ".2", ".9"}, {".9", ".4", ".2", ".5"}, 1, 4}),
+    CaseName<TieCase>);
+
+TEST(InfluenceTest, TwoVariablesGetNoLeaveOneOut) {
+    // Without row 1, .3 against .2 gives 1; without row 2, .6 against .5 gives 1 as well, which the
+    // doubles make 0.9999999999999999 and 1: any mark would be rounding.
+    const calc::CongruenceReport r = Report({".6", ".3"}, {".5", ".2"});
+    ASSERT_EQ(r.Status, ReportStatus::Complete);
+    EXPECT_FALSE(r.LeaveOneOutShown);
+    EXPECT_EQ(r.MostInfluentialRow, 0);
+    for (const calc::VariableInfluence &v : r.Influence) {
+        EXPECT_FALSE(v.MostInfluential);
+        EXPECT_FALSE(v.CWithoutDefined);
+        EXPECT_TRUE(v.ShareDefined);
+    }
+    const std::string text = calc::RenderReport(r);
+    EXPECT_FALSE(Contains(text, "c without it")) << text;
+    EXPECT_FALSE(Contains(text, "*")) << text;
+    EXPECT_TRUE(Contains(Flat(text), "With two variables, leaving one out leaves a single pair, "
+                                     "whose c is 1, -1 or undefined whatever the loadings"))
+        << text;
+}
+
 // ---- Chance baseline ----
 
 struct PermutationCase {
@@ -372,7 +723,8 @@ TEST_P(PermutationTest, ExactShareForThreeVariables) {
     EXPECT_EQ(r.PermutationsReaching, p.reaching);
 }
 
-// Sums of products over the six orderings of Factor 2, listed by hand.
+// Sums of products over the six orderings of Factor 2, listed by hand; an ordering reaches when
+// the size of its sum is at least the size of the observed one.
 INSTANTIATE_TEST_SUITE_P(
     ByHand, PermutationTest,
     testing::Values(
@@ -382,9 +734,137 @@ INSTANTIATE_TEST_SUITE_P(
         PermutationCase{"SecondLargest", {".9", ".5", ".1"}, {".6", ".8", ".2"}, 2},
         // .42 (observed), .42 (the two .3 swapped), .51 four times: ties count as reaching.
         PermutationCase{"TiesReach", {".5", ".5", ".2"}, {".3", ".3", ".6"}, 6},
-        // -1.04 (observed) is the lowest: for a negative c, reaching means as low or lower.
-        PermutationCase{"NegativeCountsDownward", {".9", ".5", ".1"}, {"-.8", "-.6", "-.2"}, 1}),
+        // -1.04 (observed), -.88, -.96, -.72, -.64, -.56: the largest in size.
+        PermutationCase{"NegativeCountsBySize", {".9", ".5", ".1"}, {"-.8", "-.6", "-.2"}, 1},
+        // .31 (observed), -.23, -.11, -.47, .61, .79: -.47 reaches too, though it is lower.
+        PermutationCase{"ReflectedOrderingsReach", {".9", "-.5", ".1"}, {".2", "-.1", ".8"}, 4}),
     CaseName<PermutationCase>);
+
+// The chance baseline section of a report's text.
+std::string Baseline(const std::string &text) {
+    const std::size_t from = text.find("Chance baseline");
+    return from == std::string::npos ? std::string()
+                                     : text.substr(from, text.find("References") - from);
+}
+
+// Every ordering of Factor 2 in long double: how many reach the observed |c|, and the mean c.
+struct AllOrderings {
+    std::int64_t reaching = 0, tried = 0;
+    long double meanC = 0;
+};
+
+AllOrderings TryAllOrderings(const std::vector<double> &x, const std::vector<double> &y) {
+    long double sxy = 0, sxx = 0, syy = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sxy += static_cast<long double>(x[i]) * y[i];
+        sxx += static_cast<long double>(x[i]) * x[i];
+        syy += static_cast<long double>(y[i]) * y[i];
+    }
+    const long double root = std::sqrt(sxx * syy);
+    std::vector<std::size_t> order(x.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    AllOrderings all;
+    long double total = 0;
+    do {
+        long double sum = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            sum += static_cast<long double>(x[i]) * y[order[i]];
+        }
+        all.reaching += std::fabs(sum) >= std::fabs(sxy) - 1e-12L * root ? 1 : 0;
+        ++all.tried;
+        total += sum / root;
+    } while (std::next_permutation(order.begin(), order.end()));
+    all.meanC = total / static_cast<long double>(all.tried);
+    return all;
+}
+
+struct BaselineCase {
+    std::string name;
+    std::vector<std::string> factor1, factor2;
+    std::int64_t reaching, tried; // counted over every ordering, outside Kavo
+    std::string share;            // as the report prints it
+    bool warns;
+};
+
+void PrintTo(const BaselineCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class BaselineTest : public testing::TestWithParam<BaselineCase> {};
+
+TEST_P(BaselineTest, CountsEveryOrderingOnTheSizeOfC) {
+    const BaselineCase &b = GetParam();
+    const calc::CongruenceReport r = Report(b.factor1, b.factor2);
+    ASSERT_EQ(r.Status, ReportStatus::Complete);
+    const AllOrderings all = TryAllOrderings(r.X, r.Y);
+    EXPECT_EQ(all.reaching, b.reaching);
+    EXPECT_EQ(all.tried, b.tried);
+    ASSERT_TRUE(r.PermutationsExact);
+    EXPECT_EQ(r.PermutationsReaching, b.reaching);
+    EXPECT_EQ(r.PermutationsTried, b.tried);
+    EXPECT_EQ(r.Share, static_cast<double>(b.reaching) / static_cast<double>(b.tried));
+    // The closed form of the mean against the mean over every ordering.
+    EXPECT_NEAR(r.MeanC, static_cast<double>(all.meanC), 1e-12);
+    EXPECT_EQ(r.BaselineWarning, b.warns);
+    EXPECT_EQ(b.warns, b.reaching * 20 >= b.tried); // 5 % or more
+
+    const std::string text = Flat(calc::RenderReport(r));
+    EXPECT_TRUE(Contains(text, "(a reflected factor counts as the same factor): " + b.share + "."))
+        << text;
+    EXPECT_FALSE(Contains(Baseline(text), " 0.0 %")) << text;
+    char mean[32];
+    std::snprintf(mean, sizeof mean, "%.4f", static_cast<double>(all.meanC));
+    EXPECT_TRUE(Contains(calc::RenderReport(r),
+                         "  mean c         " + std::string(mean) + " over all orderings\r\n"))
+        << text;
+    EXPECT_TRUE(Contains(text, "The mean is N · mean(x) · mean(y) / √(Σx² · Σy²)")) << text;
+    EXPECT_EQ(Contains(text, "Warning: " + b.share.substr(0, b.share.find(',')) +
+                                 " of orderings reach this |c|"),
+              b.warns)
+        << text;
+    EXPECT_EQ(Contains(text, "Lovik, A., Nassiri, V., Verbeke, G., & Molenberghs, G. (2020)"),
+              b.warns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllOrderings, BaselineTest,
+    testing::Values(
+        BaselineCase{"FiveVariables", kFive1, kFive2, 1, 120, "0.833 %, 1 in 120", false},
+        // Both columns rise together, strictly: only the observed ordering reaches.
+        BaselineCase{"OnlyTheObservedOfEight",
+                     {".1", ".2", ".3", ".4", ".5", ".6", ".7", ".8"},
+                     {".15", ".2", ".35", ".4", ".55", ".6", ".75", ".8"},
+                     1,
+                     40320,
+                     "0.00248 %, 1 in 40,320",
+                     false},
+        // Mixed signs: 252 orderings reach c from above, and 160 more reach -|c| from below.
+        BaselineCase{"MixedSigns",
+                     {"-.5", "-.7", ".3", "-.2", "-.7", ".1"},
+                     {"-.9", ".5", "-.2", ".4", "-.5", ".4"},
+                     412,
+                     720,
+                     "57.2 %",
+                     true},
+        // One zero and a loading of the other sign leave a baseline that explains c.
+        BaselineCase{"OneZeroOneNegative",
+                     {".3", "0", ".2", ".5"},
+                     {".6", ".1", "-.4", ".5"},
+                     6,
+                     24,
+                     "25.0 %",
+                     true},
+        // Columns of one sign each, or nearly: with three variables or fewer every ordering is
+        // at least 1 in 6, so the baseline always explains c.
+        BaselineCase{"AllPositive", {".3", ".5", ".2"}, {".6", ".1", ".4"}, 5, 6, "83.3 %", true},
+        BaselineCase{"AllNegative", {"-.3", "-.5"}, {"-.6", "-.1"}, 2, 2, "100.0 %", true},
+        BaselineCase{"ColumnsOfOppositeSign", {".3", ".5"}, {"-.6", "-.1"}, 2, 2, "100.0 %", true},
+        BaselineCase{"OneNegative", {".3", ".5", ".2"}, {".6", "-.1", ".4"}, 5, 6, "83.3 %", true},
+        BaselineCase{"OneZero", {".3", "0", ".2"}, {".6", ".1", ".4"}, 1, 6, "16.7 %", true},
+        // Loadings far below any real one: the figures rest on the scaled sums.
+        BaselineCase{
+            "TinyColumns", {"1e-170", "2e-170"}, {"3e-170", "4e-170"}, 1, 2, "50.0 %", true}),
+    CaseName<BaselineCase>);
 
 // Rows with no pattern to them, from 0.1 * k mod 1.9 - .9.
 std::vector<std::string> Column(std::size_t n, int step) {
@@ -405,6 +885,16 @@ TEST(PermutationTest, AllOrderingsUpToEightVariablesThenTenThousand) {
     EXPECT_EQ(nine.PermutationsTried, calc::kRandomReorderings);
 }
 
+// The score interval of a binomial share at 95 %, in long double.
+std::pair<long double, long double> ScoreInterval(std::int64_t b, std::int64_t m) {
+    const long double z = 1.959963984540054L;
+    const long double n = static_cast<long double>(m);
+    const long double p = static_cast<long double>(b) / n;
+    const long double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
+    const long double half = z / (1 + z * z / n) * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n));
+    return {std::max(0.0L, centre - half), std::min(1.0L, centre + half)};
+}
+
 TEST(PermutationTest, RandomOrderingsAreRepeatableAndUnbiased) {
     const std::vector<std::string> factor1 = Column(9, 3);
     const std::vector<std::string> factor2 = Column(9, 7);
@@ -414,58 +904,73 @@ TEST(PermutationTest, RandomOrderingsAreRepeatableAndUnbiased) {
 
     // The exact share over all 9! orderings, against which the 10,000 drawn ones must agree
     // within four standard errors if every ordering is equally likely.
-    std::vector<std::size_t> order(9);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::int64_t reaching = 0, all = 0;
-    const double tolerance = 1e-12 * std::sqrt(r.Sxx * r.Syy);
-    do {
-        double sum = 0;
-        for (std::size_t i = 0; i < 9; ++i) {
-            sum += r.X[i] * r.Y[order[i]];
-        }
-        reaching += (r.C >= 0 ? sum >= r.Sxy - tolerance : sum <= r.Sxy + tolerance) ? 1 : 0;
-        ++all;
-    } while (std::next_permutation(order.begin(), order.end()));
-    const double exact = static_cast<double>(reaching) / static_cast<double>(all);
+    const AllOrderings all = TryAllOrderings(r.X, r.Y);
+    ASSERT_EQ(all.tried, 362880);
+    const double exact = static_cast<double>(all.reaching) / static_cast<double>(all.tried);
     const double drawn = static_cast<double>(r.PermutationsReaching) / 10000.0;
     ASSERT_GT(exact, 0.05); // a share away from 0 and 1, so the comparison has power
     ASSERT_LT(exact, 0.95);
     EXPECT_NEAR(drawn, exact, 4 * std::sqrt(exact * (1 - exact) / 10000.0));
-}
+    EXPECT_NEAR(r.MeanC, static_cast<double>(all.meanC), 1e-12);
 
-struct SignCase {
-    std::string name;
-    std::vector<std::string> factor1, factor2;
-    bool sameSign;
-};
-
-void PrintTo(const SignCase &c, std::ostream *os) {
-    *os << c.name;
-}
-
-class SameSignTest : public testing::TestWithParam<SignCase> {};
-
-TEST_P(SameSignTest, WarnsWhenEachColumnHasOneSign) {
-    const SignCase &s = GetParam();
-    const calc::CongruenceReport r = Report(s.factor1, s.factor2);
-    ASSERT_EQ(r.Status, ReportStatus::Complete);
-    EXPECT_EQ(r.SameSign, s.sameSign);
+    // The observed ordering counted in, and the Monte Carlo interval around the drawn share.
+    EXPECT_EQ(r.Share, static_cast<double>(r.PermutationsReaching + 1) / 10001.0);
+    const auto [low, high] = ScoreInterval(r.PermutationsReaching, 10000);
+    EXPECT_NEAR(r.ShareLow, static_cast<double>(low), 1e-12);
+    EXPECT_NEAR(r.ShareHigh, static_cast<double>(high), 1e-12);
+    // About one point either way near one half.
+    EXPECT_NEAR(r.ShareHigh - r.ShareLow, 2 * 1.96 * std::sqrt(drawn * (1 - drawn) / 1e4), 1e-4);
+    EXPECT_LE(r.ShareLow, exact);
+    EXPECT_GE(r.ShareHigh, exact);
     const std::string text = Flat(calc::RenderReport(r));
-    EXPECT_EQ(Contains(text, "Warning: within each column every loading has the same sign"),
-              s.sameSign);
-    EXPECT_EQ(Contains(text, "Lovik, A., Nassiri, V., Verbeke, G., & Molenberghs, G. (2020)"),
-              s.sameSign);
+    std::string reaching = std::to_string(r.PermutationsReaching);
+    if (reaching.size() > 3) {
+        reaching.insert(reaching.size() - 3, ",");
+    }
+    EXPECT_TRUE(Contains(text, "(" + reaching + " + 1) / (10,000 + 1) = ")) << text;
+    EXPECT_TRUE(Contains(text, "95 % Monte Carlo interval")) << text;
+    EXPECT_TRUE(Contains(text, "Phipson, B., & Smyth, G. K. (2010)")) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signs, SameSignTest,
-    testing::Values(SignCase{"AllPositive", {".3", ".5", ".2"}, {".6", ".1", ".4"}, true},
-                    SignCase{"AllNegative", {"-.3", "-.5"}, {"-.6", "-.1"}, true},
-                    SignCase{"ColumnsOfOppositeSign", {".3", ".5"}, {"-.6", "-.1"}, true},
-                    SignCase{"OneNegative", {".3", ".5", ".2"}, {".6", "-.1", ".4"}, false},
-                    SignCase{"OneZero", {".3", "0", ".2"}, {".6", ".1", ".4"}, false},
-                    SignCase{"ThirteenVariables", kThirteen1, kThirteen2, false}),
-    CaseName<SignCase>);
+TEST(PermutationTest, ASmallDrawnShareIsNotZero) {
+    // Nine rising pairs: of all 9! orderings only the observed one reaches, so none of the
+    // 10,000 drawn ones does.
+    const std::vector<std::string> factor1 = {".1", ".2", ".3", ".4", ".5", ".6", ".7", ".8", ".9"};
+    const std::vector<std::string> factor2 = {".15", ".2",  ".35", ".4", ".55",
+                                              ".6",  ".75", ".8",  ".95"};
+    const calc::CongruenceReport r = Report(factor1, factor2);
+    ASSERT_EQ(r.Status, ReportStatus::Complete);
+    EXPECT_EQ(TryAllOrderings(r.X, r.Y).reaching, 1);
+    EXPECT_EQ(r.PermutationsReaching, 0);
+    EXPECT_EQ(r.Share, 1 / 10001.0);
+    EXPECT_EQ(r.ShareLow, 0);
+    EXPECT_NEAR(r.ShareHigh, static_cast<double>(ScoreInterval(0, 10000).second), 1e-15);
+    EXPECT_FALSE(r.BaselineWarning);
+    const std::string text = Flat(calc::RenderReport(r));
+    EXPECT_TRUE(Contains(text, "Of 10,000 random orderings of the Factor 2 column (from a fixed "
+                               "seed, so the figure is the same every time), 0 give a |c|"))
+        << text;
+    EXPECT_TRUE(Contains(text, "(0 + 1) / (10,000 + 1) = 0.0100 %, about 1 in 10,001")) << text;
+    EXPECT_TRUE(Contains(text, "runs from 0 % to 0.0384 %")) << text;
+    EXPECT_FALSE(Contains(Baseline(text), " 0.0 %")) << text;
+}
+
+TEST(PermutationTest, ThirteenVariablesWarn) {
+    // The help's own example of a c inflated by shared signs.
+    const calc::CongruenceReport r = Report(kThirteen1, kThirteen2);
+    ASSERT_EQ(r.Status, ReportStatus::Complete);
+    EXPECT_FALSE(r.PermutationsExact);
+    EXPECT_GT(r.Share, 0.5);
+    EXPECT_TRUE(r.BaselineWarning);
+    const std::string text = Flat(calc::RenderReport(r));
+    for (const std::string part :
+         {"of orderings reach this |c|, so the loadings' sizes and signs alone give a c this "
+          "large often",
+          "This c therefore does not show that the same variables go together on both factors.",
+          "It does not show that the factors differ either", "Lovik et al., 2020"}) {
+        EXPECT_TRUE(Contains(text, part)) << part << "\n" << text;
+    }
+}
 
 // ---- Odd cases ----
 
@@ -475,6 +980,8 @@ struct OddCase {
     ReportStatus status;
     calc::Proportionality proportional;
     double ratio; // when proportional is Multiple
+    // Why there is no report or no c: the calculation's message, or sentences of the report in
+    // this order.
     std::vector<std::string> reasons;
     std::vector<std::string> textHas; // in the rendered report
 };
@@ -494,11 +1001,21 @@ TEST_P(OddCaseTest, SaysWhatTheCaseMeans) {
         EXPECT_NEAR(r.Ratio, o.ratio, 1e-12);
         EXPECT_NEAR(std::fabs(r.C), 1.0, 1e-15);
     }
-    EXPECT_EQ(r.Reasons, o.reasons);
     const std::string text = Flat(calc::RenderReport(r));
     for (const std::string &part : o.textHas) {
         EXPECT_TRUE(Contains(text, part)) << "missing: " << part << "\n" << text;
     }
+    if (o.status == ReportStatus::Stopped) {
+        EXPECT_EQ(Messages{r.StopMessage}, o.reasons);
+    }
+    std::size_t from = 0;
+    for (const std::string &reason : o.reasons) {
+        const std::size_t at = text.find(reason, from);
+        EXPECT_NE(at, std::string::npos) << "missing or out of order: " << reason << "\n" << text;
+        from = at == std::string::npos ? from : at + reason.size();
+    }
+    EXPECT_EQ(r.BadLoadings.size(),
+              o.status == ReportStatus::BadRows ? o.reasons.size() : std::size_t{0});
     // The report agrees with the calculation on what it did.
     const calc::CalcOutcome outcome = calc::CalculateCongruence(o.count, o.factor1, o.factor2);
     EXPECT_EQ(r.Status == ReportStatus::Stopped, outcome.Stopped);
@@ -699,7 +1216,9 @@ TEST(RenderTest, ReflectedFactorReadOnMagnitude) {
     EXPECT_EQ(r.LorenzoSevaTenBerge, S::Equal);
     const std::string text = Flat(calc::RenderReport(r));
     EXPECT_TRUE(Contains(text, "looks like the first with its sign reflected")) << text;
-    EXPECT_TRUE(Contains(text, "at least as low as the observed one")) << text;
+    EXPECT_TRUE(Contains(text, "a |c| at least as high as the observed |c| (a reflected factor "
+                               "counts as the same factor)"))
+        << text;
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+// The text and number operations of Kavo's computation: reading a number from a text, the plain
+// text of a number, and what counts as a line end. Locale-independent; texts are UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace calc {
+
+// Converts a text to a number; total, and independent of the locale. Skips leading blanks
+// (space, no-break space), then reads an optional sign ('+', '-' or U+2212 minus), digits with
+// at most one decimal separator ('.' or ','), and an optional exponent ('e' or 'E', optional
+// sign, at least one digit). Reading stops at the first byte that does not fit; the rest is
+// ignored. A text with no digits in the number yields 0. Never yields NaN ("nan" and "inf" are
+// not numbers, they yield 0). Overflow yields +/-infinity; a nonzero value too small for a
+// double yields a zero of its sign. The value is correctly rounded.
+double TextToNumber(std::string_view text);
+
+// Length in bytes of what TextToNumber reads of a text: the leading blanks and the number; 0 when
+// no number starts the text (TextToNumber then yields 0). "  .5-" gives 4, "NA" and "-x" give 0.
+std::size_t NumeralLength(std::string_view text);
+
+// True when TextToNumber reads the whole text as one number: blanks (space, no-break space)
+// around it, a number with at least one digit, and nothing else. "-.004", " 0,85 ", "1e-3" and
+// "\u2212.5" are plain numbers; "", "NA", ".", ".5-" and "\u2013.8" (an en dash) are not.
+bool IsPlainNumber(std::string_view text);
+
+// Plain text of a number: std::to_chars general format with 15 significant digits ("%.15g" in
+// the C locale), e.g. "0.996", "-0.004", "1e-07". Zero of either sign gives "0", one "1", minus
+// one "-1". Infinities give "inf" / "-inf", NaN "nan".
+std::string PlainText(double value);
+
+// Length in bytes of the line end that starts at pos: 2 for CR LF, 1 for a lone CR or LF, 3 for
+// U+2028 and U+2029 (UTF-8), and 0 when no line end starts there (or pos is past the end). The
+// one definition of a line end, for the calculator's rows and every other reader of lines.
+std::size_t LineEndLength(std::string_view text, std::size_t pos);
+
+} // namespace calc
