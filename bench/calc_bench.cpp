@@ -1,8 +1,10 @@
 // Benchmarks of the congruence computation against the floors it cannot beat: reading the same
-// numbers with std::from_chars and summing them, and copying a pasted text once. Inputs are
-// loading columns with CR LF line ends, as the main window hands them over. bench/calc_report.py
-// turns the JSON output into ratios.
+// numbers with std::from_chars and summing them, and copying a pasted text once; and of the
+// report, which runs after every calculation while the Report window is open, against one frame
+// of the screen. Inputs are loading columns with CR LF line ends, as the main window hands them
+// over. bench/calc_report.py turns the JSON output into ratios.
 #include "calc/congruence.h"
+#include "calc/report.h"
 
 #include <benchmark/benchmark.h>
 
@@ -124,36 +126,27 @@ BENCHMARK(BM_CalculatePaste)->Arg(100'000)->Arg(1'000'000);
 BENCHMARK(BM_FloorFromCharsPaste)->Arg(100'000)->Arg(1'000'000);
 BENCHMARK(BM_FloorCopyPaste)->Arg(100'000)->Arg(1'000'000);
 
-// One column through NormalizeRows, against copying it once (a fresh std::string each time).
-void BM_NormalizeRows(benchmark::State &state) {
-    const std::string &text = ColumnsOf(state.range(0)).factor1;
+// The report on a calculation and its text, as the Report window makes them after Calculate:
+// at N = 8 every one of the 40,320 orderings is tried, above that 10,000 drawn ones.
+void BM_Report(benchmark::State &state) {
+    const Columns &c = ColumnsOf(state.range(0));
+    const std::string count = std::to_string(state.range(0));
     for (auto _ : state) {
-        std::string rows = calc::NormalizeRows(text);
-        benchmark::DoNotOptimize(rows.data());
+        std::string text = calc::RenderReport(calc::MakeReport(count, c.factor1, c.factor2));
+        benchmark::DoNotOptimize(text.data());
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-void BM_CopyText(benchmark::State &state) {
-    const std::string &text = ColumnsOf(state.range(0)).factor1;
-    for (auto _ : state) {
-        std::string copy = text;
-        benchmark::DoNotOptimize(copy.data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
-}
-BENCHMARK(BM_NormalizeRows)->Arg(100'000)->Arg(1'000'000);
-BENCHMARK(BM_CopyText)->Arg(100'000)->Arg(1'000'000);
+BENCHMARK(BM_Report)->Arg(5)->Arg(8)->Arg(13)->Arg(99)->Unit(benchmark::kMillisecond);
 
 // The parts of one calculation at N = 99 on 99-line columns, each on both columns, to show
-// where its time goes: the row split, the 198 conversions, the echo's 198 plain texts, and the
-// two echo texts (which include those plain texts).
-void BM_PartNormalizeRows(benchmark::State &state) {
+// where its time goes: reading the rows (their split, the 198 conversions and the sums), the
+// 198 conversions alone, the echo's 198 plain texts, and the two echo texts (which include
+// those plain texts).
+void BM_PartReadRows(benchmark::State &state) {
     const Columns &c = ColumnsOf(99);
     for (auto _ : state) {
-        std::string rows1 = calc::NormalizeRows(c.factor1);
-        std::string rows2 = calc::NormalizeRows(c.factor2);
-        benchmark::DoNotOptimize(rows1.data());
-        benchmark::DoNotOptimize(rows2.data());
+        calc::RowReading reading = calc::ReadRows(c.factor1, c.factor2, 99);
+        benchmark::DoNotOptimize(reading);
     }
 }
 void BM_PartTextToNumber(benchmark::State &state) {
@@ -193,7 +186,7 @@ void BM_PartEchoText(benchmark::State &state) {
         benchmark::DoNotOptimize(echo2.data());
     }
 }
-BENCHMARK(BM_PartNormalizeRows);
+BENCHMARK(BM_PartReadRows);
 BENCHMARK(BM_PartTextToNumber);
 BENCHMARK(BM_PartPlainText);
 BENCHMARK(BM_PartEchoText);

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Prints the computation's benchmark figures beside their floors, as ratios.
+"""Prints the computation's benchmark figures beside their floors, as ratios. Figures only:
+nothing here is held against a goal.
 
 Reads the JSON that kavo_calc_bench writes with --benchmark_out_format=json, run with
 repetitions; takes the median of each benchmark's repetitions (real time).
@@ -43,15 +44,14 @@ def main():
             break
     print(f"Computation (Google Benchmark, real time{reps}; "
           f"{context.get('num_cpus', '?')} CPUs reported)")
-    print(f"  {'':48} {'Kavo':>12} {'floor':>12} {'ratio':>8}  goal")
+    print(f"  {'':48} {'Kavo':>12} {'floor':>12} {'ratio':>8}")
 
-    def row(what, kavo, floor, goal=""):
-        print(f"  {what:48} {time_text(kavo):>12} {time_text(floor):>12} "
-              f"{kavo / floor:8.2f}  {goal}")
+    def row(what, kavo, floor):
+        print(f"  {what:48} {time_text(kavo):>12} {time_text(floor):>12} {kavo / floor:8.2f}")
 
     for n in (2, 10, 99):
         row(f"CalculateCongruence, N = {n} ({n}-line columns)", m[f"BM_Calculate/{n}"],
-            m[f"BM_FloorFromChars/{n}"], "<= 2 at N = 99" if n == 99 else "")
+            m[f"BM_FloorFromChars/{n}"])
     print("    floor: the same 2N numbers read with std::from_chars into arrays, summed")
     for lines in (100_000, 1_000_000):
         kavo = m[f"BM_CalculatePaste/{lines}"]
@@ -63,16 +63,15 @@ def main():
     print(f"  growth 100,000 -> 1,000,000 lines: time x{big / small:.2f} for x10 the text; "
           f"cost per byte x{big / small / 10:.2f} (1.00 is linear)")
 
-    print(f"  {'':48} {'copy':>12} {'Normalize':>12} {'speed':>8}")
-    for lines in (100_000, 1_000_000):
-        copy, normalize = m[f"BM_CopyText/{lines}"], m[f"BM_NormalizeRows/{lines}"]
-        print(f"  {f'NormalizeRows, {lines:,} lines, vs one copy':48} {time_text(copy):>12} "
-              f"{time_text(normalize):>12} {copy / normalize:8.3f}  >= 0.5 of a copy's speed")
+    frame = 1 / 60
+    for n in (5, 8, 13, 99):
+        row(f"report and its text, N = {n}, vs one 60 Hz frame", m[f"BM_Report/{n}"], frame)
+    print("    (the Report window redoes both after every calculation while it is open)")
 
     total = m["BM_Calculate/99"]
     print("  where one calculation at N = 99 goes (both columns):")
-    for name, what in (("BM_PartNormalizeRows", "NormalizeRows"),
-                       ("BM_PartTextToNumber", "TextToNumber, 198 fields"),
+    for name, what in (("BM_PartReadRows", "ReadRows: rows, 198 conversions, sums"),
+                       ("BM_PartTextToNumber", "  TextToNumber, 198 fields"),
                        ("BM_PartEchoText", "EchoText (with the plain texts below)"),
                        ("BM_PartPlainText", "  PlainText, 198 values")):
         print(f"    {what:46} {time_text(m[name]):>12} {m[name] / total:8.0%} of the whole")

@@ -25,7 +25,10 @@ constexpr std::string_view kEchoHeading = "Data as read";
 constexpr std::int64_t kLastIndex = std::tuple_size_v<LoadingArray> - 1;
 
 // Walks the rows of a loading column front to back: a Tab or a line end closes a row, and the
-// last row runs to the end of the text. The only place where rows are split.
+// last row runs to the end of the text. The only place where rows are split. It reads the text
+// as entered, so that a calculation looks at no more of a paste than its N rows: splitting a
+// NormalizeRows copy of a 100,000-line paste instead made Calculate in the window take about
+// 14.5 ms against 9.9 ms (kavo_window_bench, four runs each), far beyond its run-to-run spread.
 class RowCursor {
 public:
     explicit RowCursor(std::string_view text) : rest_(text) {}

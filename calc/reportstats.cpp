@@ -25,9 +25,10 @@ constexpr std::int64_t kNearEdge = 5'000'000'000'000; // .005
 // Every c of the report comes out of N products summed in order, a square root and a division,
 // so each carries a rounding error of at most about (2N + 3) x 2^-53, 2.2e-14 at N = 99 (the
 // numerator's error is bounded by N x 2^-53 x sum |xy|, and sum |xy| <= sqrt(Sxx Syy)). Two
-// changes of c within 1e-12 of each other, twenty times that bound, cannot be told apart from
-// rounding and count as a tie; a change of at most 1e-12 counts as none. Either lies far below
-// the four decimals the report shows a change to.
+// changes of c, measured from the same c, differ by rounding alone by at most twice that,
+// 4.4e-14; changes within 1e-12 of each other, over twenty times as much, cannot be told apart
+// and count as a tie, and a change of at most 1e-12 counts as none. Either lies far below the
+// four decimals the report shows a change to.
 constexpr double kTie = 1e-12;
 // Reordered sums of products within this fraction of sqrt(Sxx * Syy) of the observed |Sxy|
 // count as equal to it: the same products added in another order may differ in their last bits.

@@ -165,7 +165,12 @@ std::string Short(double value) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
 }
 
 // Length of the well-formed UTF-8 character at pos, or 0 when the byte there starts none.

@@ -125,6 +125,47 @@ INSTANTIATE_TEST_SUITE_P(
                     TextToNumberCase{"ZeroWithHugeExponent", "0e99999999999999999999", 0.0}),
     CaseName<TextToNumberCase>);
 
+// ---- How much of a text is its number ----
+
+struct NumeralCase {
+    std::string name;
+    std::string text;
+    std::size_t length; // bytes TextToNumber reads
+    bool plain;         // the whole text is one number, blanks around it allowed
+};
+
+void PrintTo(const NumeralCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class NumeralTest : public testing::TestWithParam<NumeralCase> {};
+
+TEST_P(NumeralTest, ReadsAsMuchAsTextToNumber) {
+    const NumeralCase &c = GetParam();
+    EXPECT_EQ(calc::NumeralLength(c.text), c.length);
+    EXPECT_EQ(calc::IsPlainNumber(c.text), c.plain);
+    // What is read decides the value: the rest of the text changes nothing.
+    EXPECT_TRUE(
+        SameDouble(calc::TextToNumber(c.text), calc::TextToNumber(c.text.substr(0, c.length))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NumeralTest,
+    testing::Values(
+        NumeralCase{"Loading", "-.004", 5, true}, NumeralCase{"BlanksAround", " 0,85 ", 5, true},
+        NumeralCase{"NoBreakSpaces", "\xC2\xA0.5\xC2\xA0", 4, true},
+        NumeralCase{"Exponent", "1e-3", 4, true},
+        NumeralCase{"UnicodeMinus", "\xE2\x88\x92.5", 5, true},
+        NumeralCase{"PlusSign", "+.5", 3, true}, NumeralCase{"TrailingPoint", "5.", 2, true},
+        NumeralCase{"Empty", "", 0, false}, NumeralCase{"OnlyBlanks", "   ", 0, false},
+        NumeralCase{"MissingValueCode", "NA", 0, false}, NumeralCase{"LonePoint", ".", 0, false},
+        NumeralCase{"TrailingMinus", ".5-", 2, false},
+        NumeralCase{"EnDash", "\xE2\x80\x93.8", 0, false},
+        NumeralCase{"DanglingExponent", "1e", 1, false},
+        NumeralCase{"TwoNumbers", ".5 .6", 2, false}, NumeralCase{"Heading", "Factor1", 0, false},
+        NumeralCase{"SignOnly", "-", 0, false}),
+    CaseName<NumeralCase>);
+
 // ---- Plain text of a number ----
 
 struct PlainTextCase {

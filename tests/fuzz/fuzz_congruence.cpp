@@ -2,12 +2,10 @@
 // checks on every input what the main window relies on, not only that nothing crashes: the
 // messages and their order, the echoes (the user's text kept byte for byte, then the values as
 // read), the " error" display, and the coefficient against a model computed in long double.
-//
-// Input layout: byte 0 is the length of the count text, bytes 1 and 2 the length of the Factor 1
-// text (little endian); the count text, the Factor 1 text and, as the rest, the Factor 2 text
-// follow. Lengths that run past the end are cut to what is there, so every input is valid.
+// The input layout is in input.h.
 #include "calc/congruence.h"
 #include "tests/calc/messages.h"
+#include "tests/fuzz/input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,26 +26,7 @@ using namespace kavotest;
 // and long double may round to different sides there.
 constexpr long double kBoundaryMargin = 1e-9L;
 
-struct Input {
-    std::string_view count;
-    std::string_view factor1;
-    std::string_view factor2;
-};
-
-Input Split(const std::uint8_t *data, std::size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    const std::size_t countSize = size > 0 ? data[0] : 0;
-    const std::size_t factor1Size =
-        (size > 1 ? data[1] : 0) | static_cast<std::size_t>(size > 2 ? data[2] : 0) << 8;
-    std::string_view rest = bytes.substr(std::min<std::size_t>(size, 3));
-    Input input;
-    input.count = rest.substr(0, countSize);
-    rest.remove_prefix(input.count.size());
-    input.factor1 = rest.substr(0, factor1Size);
-    rest.remove_prefix(input.factor1.size());
-    input.factor2 = rest;
-    return input;
-}
+using Input = FuzzInput;
 
 [[noreturn]] void Fail(const char *what, const Input &input, const calc::CalcOutcome &outcome) {
     std::fprintf(stderr, "invariant violated: %s\n", what);
@@ -185,7 +164,7 @@ calc::CalcOutcome Check(const Input &input, bool secondRound) {
             Fail("a failed input check gives exactly its one message and stops", input, outcome);
         }
         if (!outcome.OutFldText.empty() || !outcome.InputFld1Text.empty() ||
-            !outcome.InputFld2Text.empty()) {
+            !outcome.InputFld2Text.empty() || outcome.C != 0) {
             Fail("a stopped calculation gives no field text", input, outcome);
         }
         return outcome;
@@ -246,6 +225,9 @@ calc::CalcOutcome Check(const Input &input, bool secondRound) {
     if ((outcome.OutFldText == " error") != rowMessage) {
         Fail("the display is \" error\" exactly when a row was bad", input, outcome);
     }
+    if (!rowMessage && calc::FormatCoefficient(outcome.C) != outcome.OutFldText) {
+        Fail("the display text is that of the unrounded c the outcome carries", input, outcome);
+    }
     if (!rowMessage) {
         long double sxy = 0;
         long double sxx = 0;
@@ -279,6 +261,6 @@ calc::CalcOutcome Check(const Input &input, bool secondRound) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    Check(Split(data, size), false);
+    Check(SplitFuzzInput(data, size), false);
     return 0;
 }

@@ -76,8 +76,15 @@ seed numbers-words 3 'nan\ninf\n-infinity' 'NaN\nabc\n.5'
 seed numbers-huge 2 '1e308\n1e999999999999999999' '-1e309\n.5'
 seed numbers-tiny 3 '1e-320\n5e-324\n1e-400' '1e-160\n1e-80\n.5'
 seed numbers-tiny-column 2 '1e-200\n2e-200' '.5\n.5'
+seed numbers-tiny-columns 2 '1e-170\n2e-170' '3e-170\n4e-170'
+seed numbers-band-edge 5 '0\n.55\n0\n0\n0' '.15\n.95\n.05\n.1\n.25'
 seed numbers-many-digits 2 '0.99999999999999999999999999\n.000000000000000000000000000000001' '1.0000000000000000000001\n.5'
 seed numbers-near-one 2 '.999999999999999\n.000000000000001' '.999999999999999\n0'
+# Pastes that read other than meant: a missing-value code, an en dash, a trailing minus, a lone
+# point, a heading line, two Tab-separated columns in one field.
+seed paste-missing-values 4 'NA\n\342\200\223.8\n.5-\n.' '.5\n.4\n.3\n.2'
+seed paste-heading 5 "Factor1\n$five1" "$five2"
+seed paste-two-columns 4 '.996\t.981\n.007\t.015\n.982\t.963' "$five2"
 # Bytes that are not text: invalid UTF-8, NUL, cut U+2212 and U+2028.
 seed bytes-invalid-utf8 2 '\377\376.5\n\300\200' '.5\n\355\240\200'
 seed bytes-nul 2 '.5\000.7\n\000' '\000\n.5'
