@@ -224,7 +224,7 @@ void ReadInfluence(CongruenceReport &report) {
 // The 95 % score interval for a share estimated from `reaching` of `tried` random draws, which
 // keeps within 0 to 1 and stays sound when no draw, or every draw, reaches.
 void ShareInterval(std::int64_t reaching, std::int64_t tried, double &low, double &high) {
-    const double m = static_cast<double>(tried);
+    const auto m = static_cast<double>(tried);
     const double p = static_cast<double>(reaching) / m;
     const double z2 = kZ95 * kZ95;
     const double centre = (p + z2 / (2 * m)) / (1 + z2 / m);

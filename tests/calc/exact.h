@@ -10,7 +10,7 @@
 
 namespace kavotest {
 
-__extension__ typedef __int128 Int128;
+__extension__ using Int128 = __int128;
 
 // Loadings may carry at most seven decimals.
 constexpr int kDecimals = 7;

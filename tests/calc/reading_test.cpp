@@ -4,6 +4,7 @@
 // pastes that the main window takes without a word.
 #include "calc/congruence.h"
 #include "calc/report.h"
+#include "tests/calc/prose.h"
 #include "tests/fuzz/input.h"
 
 #include <gtest/gtest.h>
@@ -21,33 +22,11 @@
 
 namespace {
 
+using kavotest::CaseName;
+using kavotest::Contains;
+using kavotest::Flat;
+
 using calc::LoadingFault;
-
-template <typename Case> std::string CaseName(const testing::TestParamInfo<Case> &info) {
-    return info.param.name;
-}
-
-bool Contains(const std::string &text, const std::string &part) {
-    return text.find(part) != std::string::npos;
-}
-
-// The report's prose with its line breaks and indents folded into single blanks.
-std::string Flat(const std::string &text) {
-    std::string flat;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 2, "\r\n") == 0) {
-            i += 2;
-            while (i < text.size() && text[i] == ' ') {
-                ++i;
-            }
-            flat += ' ';
-            --i;
-            continue;
-        }
-        flat += text[i];
-    }
-    return flat;
-}
 
 // ---- The reader ----
 

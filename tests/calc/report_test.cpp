@@ -6,6 +6,7 @@
 
 #include "calc/congruence.h"
 #include "tests/calc/exact.h"
+#include "tests/calc/prose.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,10 @@
 #include <vector>
 
 namespace {
+
+using kavotest::CaseName;
+using kavotest::Contains;
+using kavotest::Flat;
 
 using calc::ReportStatus;
 using kavotest::ExactSumsOf;
@@ -39,33 +44,6 @@ std::vector<std::string> Without(std::vector<std::string> rows, std::size_t inde
 calc::CongruenceReport Report(const std::vector<std::string> &factor1,
                               const std::vector<std::string> &factor2) {
     return calc::MakeReport(std::to_string(factor1.size()), Lines(factor1), Lines(factor2));
-}
-
-bool Contains(const std::string &text, const std::string &part) {
-    return text.find(part) != std::string::npos;
-}
-
-// The report's prose with its line breaks and indents folded into single blanks, so that a
-// sentence can be found wherever the lines were wrapped.
-std::string Flat(const std::string &text) {
-    std::string flat;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            i += 2;
-            while (i < text.size() && text[i] == ' ') {
-                ++i;
-            }
-            flat += ' ';
-            --i;
-            continue;
-        }
-        flat += text[i];
-    }
-    return flat;
-}
-
-template <typename Case> std::string CaseName(const testing::TestParamInfo<Case> &info) {
-    return info.param.name;
 }
 
 // The two worked examples.
@@ -888,7 +866,7 @@ TEST(PermutationTest, AllOrderingsUpToEightVariablesThenTenThousand) {
 // The score interval of a binomial share at 95 %, in long double.
 std::pair<long double, long double> ScoreInterval(std::int64_t b, std::int64_t m) {
     const long double z = 1.959963984540054L;
-    const long double n = static_cast<long double>(m);
+    const auto n = static_cast<long double>(m);
     const long double p = static_cast<long double>(b) / n;
     const long double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
     const long double half = z / (1 + z * z / n) * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n));
