@@ -297,8 +297,11 @@ void WriteColumnCheck(Writer &w, std::size_t column, const ColumnCheck &check, s
                     2, 2);
     }
     if (!check.NotPlain.empty()) {
-        w.Paragraph(factor + ": " + (check.NotPlain.size() == 1 ? "a row" : "rows") +
-                        " whose text is not a plain number, with what each was read as:",
+        w.Paragraph(factor + ": " +
+                        (check.NotPlain.size() == 1
+                             ? "a row whose text is not a plain number, and what it was read as:"
+                             : "rows whose text is not a plain number, and what each was read "
+                               "as:"),
                     2, 2);
         std::size_t width = 0;
         for (const OddRow &row : check.NotPlain) {

@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   0,
                   0,
-                  {"Factor 1: a row whose text is not a plain number, with what each was read as:",
+                  {"Factor 1: a row whose text is not a plain number, and what it was read as:",
                    "    row 2   \"NA\"  read as 0\r\n",
                    "Type each loading as a number alone, with \"-\" for a minus sign"}},
         // An en dash from a word processor is no minus sign; a trailing minus is ignored; a lone
@@ -365,7 +365,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   0,
                   0,
-                  {"    row 1   \"\xE2\x80\x93.8\"  read as 0\r\n",
+                  {"Factor 1: rows whose text is not a plain number, and what each was read as:",
+                   "    row 1   \"\xE2\x80\x93.8\"  read as 0\r\n",
                    "    row 2   \".5-\"  read as 0.5\r\n", "    row 3   \".\"    read as 0\r\n"}},
         // A heading line shifts every loading down one row: + .2435 instead of + .9985.
         PasteCase{"HeadingLine",
