@@ -26,20 +26,6 @@ constexpr std::uint64_t kSeed = 0x4B61766F436F6D70ULL;
 // other rows may differ in its last bits.
 constexpr double kSameC = 1e-12;
 
-// See SumsOf: the power of two that brings a column of tiny loadings to [0.5, 1), else 0.
-int UnderflowShift(std::span<const double> values) {
-    double largest = 0;
-    for (const double v : values) {
-        largest = std::max(largest, std::fabs(v));
-    }
-    if (largest == 0 || !(largest < 0x1p-200)) {
-        return 0;
-    }
-    int exponent = 0;
-    std::frexp(largest, &exponent);
-    return -exponent;
-}
-
 ConstMap Loadings(const Solution &s) {
     return {s.Loadings.data(), static_cast<Eigen::Index>(s.Variables),
             static_cast<Eigen::Index>(s.Factors)};
@@ -62,7 +48,7 @@ double Rms(std::span<const double> x, std::span<const double> y) {
 std::vector<double> Scaled(const Solution &s) {
     std::vector<double> scaled = s.Loadings;
     for (std::size_t j = 0; j < s.Factors; ++j) {
-        if (const int shift = UnderflowShift(s.Column(j)); shift != 0) {
+        if (const int shift = SumScale(s.Column(j)); shift != 0) {
             for (std::size_t i = 0; i < s.Variables; ++i) {
                 scaled[j * s.Variables + i] = std::ldexp(scaled[j * s.Variables + i], shift);
             }
@@ -346,25 +332,6 @@ ChanceFigures Summarise(const std::vector<double> &values, std::size_t width, st
 }
 
 } // namespace
-
-Sums SumsOf(std::span<const double> x, std::span<const double> y) {
-    const int shiftX = UnderflowShift(x);
-    const int shiftY = UnderflowShift(y);
-    Sums sums;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const double xi = shiftX == 0 ? x[i] : std::ldexp(x[i], shiftX);
-        const double yi = shiftY == 0 ? y[i] : std::ldexp(y[i], shiftY);
-        sums.Sxy += xi * yi;
-        sums.Sxx += xi * xi;
-        sums.Syy += yi * yi;
-    }
-    return sums;
-}
-
-double Coefficient(const Sums &sums) {
-    const double denominator = std::sqrt(sums.Sxx * sums.Syy);
-    return denominator == 0 ? 0.0 : sums.Sxy / denominator;
-}
 
 std::vector<std::ptrdiff_t> MaximumAssignment(std::span<const double> weights, std::size_t rows,
                                               std::size_t cols) {

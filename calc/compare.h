@@ -16,18 +16,6 @@
 
 namespace calc {
 
-// moves to congruence.h
-struct Sums {
-    double Sxy = 0, Sxx = 0, Syy = 0;
-};
-// moves to congruence.h
-// Sums over the rows in order; a column whose largest magnitude is below 2^-200 is scaled by
-// a power of two first (exact, c unchanged).
-Sums SumsOf(std::span<const double> x, std::span<const double> y);
-// moves to congruence.h
-// Sxy / sqrt(Sxx * Syy), one root of the product; 0 when that denominator is 0.
-double Coefficient(const Sums &sums);
-
 // c of every factor of a (rows) with every factor of b (columns), row by row: for each pair the
 // very value of Coefficient(SumsOf(column of a, column of b)), the calculator's c, computed for
 // all pairs in one pass over the rows. Both must have the same number of variables.

@@ -756,7 +756,7 @@ AllOrderings TryAllOrderings(const std::vector<double> &x, const std::vector<dou
     return all;
 }
 
-struct BaselineCase {
+struct ChanceBaselineCase {
     std::string name;
     std::vector<std::string> factor1, factor2;
     std::int64_t reaching, tried; // counted over every ordering, outside Kavo
@@ -764,14 +764,14 @@ struct BaselineCase {
     bool warns;
 };
 
-void PrintTo(const BaselineCase &c, std::ostream *os) {
+void PrintTo(const ChanceBaselineCase &c, std::ostream *os) {
     *os << c.name;
 }
 
-class BaselineTest : public testing::TestWithParam<BaselineCase> {};
+class ChanceBaselineTest : public testing::TestWithParam<ChanceBaselineCase> {};
 
-TEST_P(BaselineTest, CountsEveryOrderingOnTheSizeOfC) {
-    const BaselineCase &b = GetParam();
+TEST_P(ChanceBaselineTest, CountsEveryOrderingOnTheSizeOfC) {
+    const ChanceBaselineCase &b = GetParam();
     const calc::CongruenceReport r = Report(b.factor1, b.factor2);
     ASSERT_EQ(r.Status, ReportStatus::Complete);
     const AllOrderings all = TryAllOrderings(r.X, r.Y);
@@ -805,44 +805,47 @@ TEST_P(BaselineTest, CountsEveryOrderingOnTheSizeOfC) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    AllOrderings, BaselineTest,
+    AllOrderings, ChanceBaselineTest,
     testing::Values(
-        BaselineCase{"FiveVariables", kFive1, kFive2, 1, 120, "0.833 %, 1 in 120", false},
+        ChanceBaselineCase{"FiveVariables", kFive1, kFive2, 1, 120, "0.833 %, 1 in 120", false},
         // Both columns rise together, strictly: only the observed ordering reaches.
-        BaselineCase{"OnlyTheObservedOfEight",
-                     {".1", ".2", ".3", ".4", ".5", ".6", ".7", ".8"},
-                     {".15", ".2", ".35", ".4", ".55", ".6", ".75", ".8"},
-                     1,
-                     40320,
-                     "0.00248 %, 1 in 40,320",
-                     false},
+        ChanceBaselineCase{"OnlyTheObservedOfEight",
+                           {".1", ".2", ".3", ".4", ".5", ".6", ".7", ".8"},
+                           {".15", ".2", ".35", ".4", ".55", ".6", ".75", ".8"},
+                           1,
+                           40320,
+                           "0.00248 %, 1 in 40,320",
+                           false},
         // Mixed signs: 252 orderings reach c from above, and 160 more reach -|c| from below.
-        BaselineCase{"MixedSigns",
-                     {"-.5", "-.7", ".3", "-.2", "-.7", ".1"},
-                     {"-.9", ".5", "-.2", ".4", "-.5", ".4"},
-                     412,
-                     720,
-                     "57.2 %",
-                     true},
+        ChanceBaselineCase{"MixedSigns",
+                           {"-.5", "-.7", ".3", "-.2", "-.7", ".1"},
+                           {"-.9", ".5", "-.2", ".4", "-.5", ".4"},
+                           412,
+                           720,
+                           "57.2 %",
+                           true},
         // One zero and a loading of the other sign leave a baseline that explains c.
-        BaselineCase{"OneZeroOneNegative",
-                     {".3", "0", ".2", ".5"},
-                     {".6", ".1", "-.4", ".5"},
-                     6,
-                     24,
-                     "25.0 %",
-                     true},
+        ChanceBaselineCase{"OneZeroOneNegative",
+                           {".3", "0", ".2", ".5"},
+                           {".6", ".1", "-.4", ".5"},
+                           6,
+                           24,
+                           "25.0 %",
+                           true},
         // Columns of one sign each, or nearly: with three variables or fewer every ordering is
         // at least 1 in 6, so the baseline always explains c.
-        BaselineCase{"AllPositive", {".3", ".5", ".2"}, {".6", ".1", ".4"}, 5, 6, "83.3 %", true},
-        BaselineCase{"AllNegative", {"-.3", "-.5"}, {"-.6", "-.1"}, 2, 2, "100.0 %", true},
-        BaselineCase{"ColumnsOfOppositeSign", {".3", ".5"}, {"-.6", "-.1"}, 2, 2, "100.0 %", true},
-        BaselineCase{"OneNegative", {".3", ".5", ".2"}, {".6", "-.1", ".4"}, 5, 6, "83.3 %", true},
-        BaselineCase{"OneZero", {".3", "0", ".2"}, {".6", ".1", ".4"}, 1, 6, "16.7 %", true},
+        ChanceBaselineCase{
+            "AllPositive", {".3", ".5", ".2"}, {".6", ".1", ".4"}, 5, 6, "83.3 %", true},
+        ChanceBaselineCase{"AllNegative", {"-.3", "-.5"}, {"-.6", "-.1"}, 2, 2, "100.0 %", true},
+        ChanceBaselineCase{
+            "ColumnsOfOppositeSign", {".3", ".5"}, {"-.6", "-.1"}, 2, 2, "100.0 %", true},
+        ChanceBaselineCase{
+            "OneNegative", {".3", ".5", ".2"}, {".6", "-.1", ".4"}, 5, 6, "83.3 %", true},
+        ChanceBaselineCase{"OneZero", {".3", "0", ".2"}, {".6", ".1", ".4"}, 1, 6, "16.7 %", true},
         // Loadings far below any real one: the figures rest on the scaled sums.
-        BaselineCase{
+        ChanceBaselineCase{
             "TinyColumns", {"1e-170", "2e-170"}, {"3e-170", "4e-170"}, 1, 2, "50.0 %", true}),
-    CaseName<BaselineCase>);
+    CaseName<ChanceBaselineCase>);
 
 // Rows with no pattern to them, from 0.1 * k mod 1.9 - .9.
 std::vector<std::string> Column(std::size_t n, int step) {
