@@ -1,6 +1,8 @@
 // The figures of Kavo's report on a completed calculation; see reportstats.h.
 #include "calc/reportstats.h"
 
+#include "calc/random.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -41,41 +43,6 @@ constexpr double kZ95 = 1.959963984540054;
 // The fixed seed of the random reorderings ("KavoRepo" in ASCII); any constant would do, as
 // long as it never changes.
 constexpr std::uint64_t kSeed = 0x4B61766F5265706FULL;
-
-// splitmix64: a fixed, fully specified sequence, so the random reorderings and the share they
-// give are the same on every platform and compiler (unlike std::shuffle and the standard
-// distributions, whose output the library chooses).
-class SplitMix64 {
-public:
-    explicit SplitMix64(std::uint64_t seed) : mState(seed) {}
-
-    std::uint64_t Next() {
-        std::uint64_t z = (mState += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-
-    // Uniform on 0..bound-1 (bound > 0), by rejection so that no value is favoured.
-    std::uint64_t Below(std::uint64_t bound) {
-        const std::uint64_t limit = UINT64_MAX - UINT64_MAX % bound;
-        std::uint64_t value;
-        do {
-            value = Next();
-        } while (value >= limit);
-        return value % bound;
-    }
-
-private:
-    std::uint64_t mState;
-};
-
-// Fisher-Yates with Kavo's own generator.
-void Shuffle(std::vector<std::size_t> &order, SplitMix64 &random) {
-    for (std::size_t i = order.size(); i > 1; --i) {
-        std::swap(order[i - 1], order[static_cast<std::size_t>(random.Below(i))]);
-    }
-}
 
 // |c| as printed, to 15 significant digits, in units of 1e-15. Exact for |c| >= .1, where
 // every band edge lies: 15 significant digits are then 15 decimals (14 at 1), and the double
