@@ -44,31 +44,6 @@ double Rms(std::span<const double> x, std::span<const double> y) {
     return std::sqrt(sum / static_cast<double>(x.size()));
 }
 
-// A solution's columns as SumsOf sums them: each scaled by its power of two, if it has one.
-std::vector<double> Scaled(const Solution &s) {
-    std::vector<double> scaled = s.Loadings;
-    for (std::size_t j = 0; j < s.Factors; ++j) {
-        if (const int shift = SumScale(s.Column(j)); shift != 0) {
-            for (std::size_t i = 0; i < s.Variables; ++i) {
-                scaled[j * s.Variables + i] = std::ldexp(scaled[j * s.Variables + i], shift);
-            }
-        }
-    }
-    return scaled;
-}
-
-// Each column's sum of squares, added in row order as SumsOf adds it.
-std::vector<double> SquareSums(const std::vector<double> &scaled, std::size_t rows,
-                               std::size_t cols) {
-    std::vector<double> sums(cols, 0);
-    for (std::size_t j = 0; j < cols; ++j) {
-        for (std::size_t i = 0; i < rows; ++i) {
-            sums[j] += scaled[j * rows + i] * scaled[j * rows + i];
-        }
-    }
-    return sums;
-}
-
 void Match(Comparison &out) {
     std::vector<double> magnitude(out.Congruence.size());
     std::transform(out.Congruence.begin(), out.Congruence.end(), magnitude.begin(),
@@ -406,34 +381,10 @@ std::vector<std::ptrdiff_t> MaximumAssignment(std::span<const double> weights, s
 }
 
 std::vector<double> CongruenceMatrix(const Solution &a, const Solution &b) {
-    const std::size_t n = a.Variables;
-    const std::size_t ka = a.Factors;
-    const std::size_t kb = b.Factors;
-    const std::vector<double> x = Scaled(a);
-    const std::vector<double> y = Scaled(b);
-    const std::vector<double> xx = SquareSums(x, n, ka);
-    const std::vector<double> yy = SquareSums(y, n, kb);
-    // B row by row, so that one pass over the rows adds to the sums of x*y of every factor of B
-    // at once, each sum still taken in row order.
-    std::vector<double> rowsB(n * kb);
-    for (std::size_t j = 0; j < kb; ++j) {
-        for (std::size_t r = 0; r < n; ++r) {
-            rowsB[r * kb + j] = y[j * n + r];
-        }
-    }
-    std::vector<double> matrix(ka * kb);
-    std::vector<double> xy(kb);
-    for (std::size_t i = 0; i < ka; ++i) {
-        std::fill(xy.begin(), xy.end(), 0.0);
-        for (std::size_t r = 0; r < n; ++r) {
-            const double xi = x[i * n + r];
-            const double *row = rowsB.data() + r * kb;
-            for (std::size_t j = 0; j < kb; ++j) {
-                xy[j] += xi * row[j];
-            }
-        }
-        for (std::size_t j = 0; j < kb; ++j) {
-            matrix[i * kb + j] = Coefficient({xy[j], xx[i], yy[j]});
+    std::vector<double> matrix(a.Factors * b.Factors);
+    for (std::size_t i = 0; i < a.Factors; ++i) {
+        for (std::size_t j = 0; j < b.Factors; ++j) {
+            matrix[i * b.Factors + j] = Coefficient(SumsOf(a.Column(i), b.Column(j)));
         }
     }
     return matrix;

@@ -16,9 +16,9 @@
 
 namespace calc {
 
-// c of every factor of a (rows) with every factor of b (columns), row by row: for each pair the
-// very value of Coefficient(SumsOf(column of a, column of b)), the calculator's c, computed for
-// all pairs in one pass over the rows. Both must have the same number of variables.
+// c of every factor of a (rows) with every factor of b (columns), row by row: for each pair
+// Coefficient(SumsOf(column of a, column of b)), the calculator's c. Both must have the same
+// number of variables.
 std::vector<double> CongruenceMatrix(const Solution &a, const Solution &b);
 
 // The assignment of rows to columns of a rows x cols table of weights (row by row) that

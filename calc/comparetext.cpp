@@ -2,6 +2,7 @@
 #include "calc/comparetext.h"
 
 #include "calc/congruence.h"
+#include "calc/references.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,27 +13,6 @@ namespace calc {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-
-constexpr std::string_view kKuhn =
-    "Kuhn, H. W. (1955). The Hungarian method for the assignment problem. Naval Research "
-    "Logistics Quarterly, 2, 83-97. https://doi.org/10.1002/nav.3800020109";
-constexpr std::string_view kLorenzoSeva =
-    "Lorenzo-Seva, U., & ten Berge, J. M. F. (2006). Tucker's congruence coefficient as a "
-    "meaningful index of factor similarity. Methodology, 2(2), 57-64. "
-    "https://doi.org/10.1027/1614-2241.2.2.57";
-constexpr std::string_view kMacCallum =
-    "MacCallum, R. C., Widaman, K. F., Zhang, S., & Hong, S. (1999). Sample size in factor "
-    "analysis. Psychological Methods, 4(1), 84-99.";
-constexpr std::string_view kPaunonen =
-    "Paunonen, S. V. (1997). On chance and factor congruence following orthogonal Procrustes "
-    "rotation. Educational and Psychological Measurement, 57(1), 33-59.";
-constexpr std::string_view kPhipson =
-    "Phipson, B., & Smyth, G. K. (2010). Permutation p-values should never be zero: calculating "
-    "exact p-values when permutations are randomly drawn. Statistical Applications in Genetics "
-    "and Molecular Biology, 9(1), Article 39. https://doi.org/10.2202/1544-6115.1585";
-constexpr std::string_view kSchoenemann =
-    "Schönemann, P. H. (1966). A generalized solution of the orthogonal Procrustes problem. "
-    "Psychometrika, 31(1), 1-10. https://doi.org/10.1007/BF02289451";
 
 ResultCell Text(std::string text) {
     ResultCell cell;
@@ -400,11 +380,12 @@ std::string PrintText(const SolutionPair &pair, const Comparison &comparison,
 }
 
 const std::vector<std::string> &ComparisonReferences() {
-    static const std::vector<std::string> references{
-        std::string(kKuhn),     std::string(kLorenzoSeva), std::string(kMacCallum),
-        std::string(kPaunonen), std::string(kPhipson),     std::string(kSchoenemann),
+    static const std::vector<std::string> works{
+        std::string(references::kKuhn),      std::string(references::kLorenzoSeva),
+        std::string(references::kMacCallum), std::string(references::kPaunonen),
+        std::string(references::kPhipson),   std::string(references::kSchoenemann),
     };
-    return references;
+    return works;
 }
 
 } // namespace calc

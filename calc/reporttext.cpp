@@ -1,6 +1,8 @@
 // The 72-column plain text of Kavo's report; see reporttext.h.
 #include "calc/reporttext.h"
 
+#include "calc/references.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -16,22 +18,6 @@ constexpr std::size_t kQuotedRoom = 20;
 
 constexpr std::string_view kLorenzoSevaCite = "Lorenzo-Seva & ten Berge (2006)";
 constexpr std::string_view kMacCallumCite = "MacCallum et al. (1999)";
-constexpr std::string_view kLorenzoSevaReference =
-    "Lorenzo-Seva, U., & ten Berge, J. M. F. (2006). Tucker's congruence coefficient as a "
-    "meaningful index of factor similarity. Methodology, 2(2), 57-64. "
-    "https://doi.org/10.1027/1614-2241.2.2.57";
-constexpr std::string_view kMacCallumReference =
-    "MacCallum, R. C., Widaman, K. F., Zhang, S., & Hong, S. (1999). Sample size in factor "
-    "analysis. Psychological Methods, 4(1), 84-99.";
-constexpr std::string_view kLovikReference =
-    "Lovik, A., Nassiri, V., Verbeke, G., & Molenberghs, G. (2020). A modified Tucker's "
-    "congruence coefficient for factor matching. Methodology, 16(1), 59-74. "
-    "https://doi.org/10.5964/meth.2813";
-constexpr std::string_view kPhipsonReference =
-    "Phipson, B., & Smyth, G. K. (2010). Permutation p-values should never be zero: "
-    "calculating exact p-values when permutations are randomly drawn. Statistical "
-    "Applications in Genetics and Molecular Biology, 9(1), Article 39. "
-    "https://doi.org/10.2202/1544-6115.1585";
 
 // ---- Figures as text ----
 
@@ -566,13 +552,13 @@ void WriteBaseline(Writer &w, const CongruenceReport &r) {
 
 void WriteReferences(Writer &w, const CongruenceReport &r) {
     w.Line("References");
-    w.Paragraph(kLorenzoSevaReference, 2, 4);
+    w.Paragraph(references::kLorenzoSeva, 2, 4);
     if (r.BaselineWarning) {
-        w.Paragraph(kLovikReference, 2, 4);
+        w.Paragraph(references::kLovik, 2, 4);
     }
-    w.Paragraph(kMacCallumReference, 2, 4);
+    w.Paragraph(references::kMacCallum, 2, 4);
     if (!r.PermutationsExact) {
-        w.Paragraph(kPhipsonReference, 2, 4);
+        w.Paragraph(references::kPhipson, 2, 4);
     }
 }
 

@@ -11,8 +11,7 @@
 namespace calc {
 namespace {
 
-constexpr std::string_view kNoBreakSpace = "\xC2\xA0";     // U+00A0
-constexpr std::string_view kUnicodeMinus = "\xE2\x88\x92"; // U+2212
+constexpr std::string_view kNoBreakSpace = "\xC2\xA0"; // U+00A0
 constexpr std::string_view kMaxVariablesText = "10,000";
 static_assert(kMaxVariables == 10'000, "kMaxVariablesText spells kMaxVariables");
 constexpr std::string_view kCutoffHint =
@@ -83,46 +82,8 @@ bool IsDigit(char ch) {
     return ch >= '0' && ch <= '9';
 }
 
-// Whether the whole text is a number as TextToNumber reads one: an optional sign ('+', '-',
-// U+2212), digits with at most one decimal point or comma and at least one digit, and an
-// optional exponent with at least one digit.
-bool IsNumeral(std::string_view text) {
-    std::size_t pos = 0;
-    const auto sign = [&text, &pos] {
-        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-            ++pos;
-        } else if (text.substr(pos).starts_with(kUnicodeMinus)) {
-            pos += kUnicodeMinus.size();
-        }
-    };
-    const auto digits = [&text, &pos] {
-        const std::size_t start = pos;
-        while (pos < text.size() && IsDigit(text[pos])) {
-            ++pos;
-        }
-        return pos - start;
-    };
-    sign();
-    std::size_t count = digits();
-    if (pos < text.size() && (text[pos] == '.' || text[pos] == ',')) {
-        ++pos;
-        count += digits();
-    }
-    if (count == 0) {
-        return false;
-    }
-    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
-        ++pos;
-        sign();
-        if (digits() == 0) {
-            return false;
-        }
-    }
-    return pos == text.size();
-}
-
 bool IsNumber(const Cell &cell) {
-    return !cell.quoted && IsNumeral(cell.text);
+    return !cell.quoted && IsPlainNumber(cell.text);
 }
 
 // A decimal point: a '.' with a digit after it.

@@ -1,0 +1,34 @@
+// The published works Kavo's report and comparison rest on, as their reference lists print them.
+// One copy of each, so that every window cites a work the same way.
+#pragma once
+
+#include <string_view>
+
+namespace calc::references {
+
+inline constexpr std::string_view kKuhn =
+    "Kuhn, H. W. (1955). The Hungarian method for the assignment problem. Naval Research "
+    "Logistics Quarterly, 2, 83-97. https://doi.org/10.1002/nav.3800020109";
+inline constexpr std::string_view kLorenzoSeva =
+    "Lorenzo-Seva, U., & ten Berge, J. M. F. (2006). Tucker's congruence coefficient as a "
+    "meaningful index of factor similarity. Methodology, 2(2), 57-64. "
+    "https://doi.org/10.1027/1614-2241.2.2.57";
+inline constexpr std::string_view kLovik =
+    "Lovik, A., Nassiri, V., Verbeke, G., & Molenberghs, G. (2020). A modified Tucker's "
+    "congruence coefficient for factor matching. Methodology, 16(1), 59-74. "
+    "https://doi.org/10.5964/meth.2813";
+inline constexpr std::string_view kMacCallum =
+    "MacCallum, R. C., Widaman, K. F., Zhang, S., & Hong, S. (1999). Sample size in factor "
+    "analysis. Psychological Methods, 4(1), 84-99.";
+inline constexpr std::string_view kPaunonen =
+    "Paunonen, S. V. (1997). On chance and factor congruence following orthogonal Procrustes "
+    "rotation. Educational and Psychological Measurement, 57(1), 33-59.";
+inline constexpr std::string_view kPhipson =
+    "Phipson, B., & Smyth, G. K. (2010). Permutation p-values should never be zero: calculating "
+    "exact p-values when permutations are randomly drawn. Statistical Applications in Genetics "
+    "and Molecular Biology, 9(1), Article 39. https://doi.org/10.2202/1544-6115.1585";
+inline constexpr std::string_view kSchoenemann =
+    "Schönemann, P. H. (1966). A generalized solution of the orthogonal Procrustes problem. "
+    "Psychometrika, 31(1), 1-10. https://doi.org/10.1007/BF02289451";
+
+} // namespace calc::references
