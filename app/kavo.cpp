@@ -71,7 +71,7 @@ void StartUp(Kavo &kavo) {
     kavo.LongVersion = QString::fromUtf8(ui::kRightsNotice);
     QCoreApplication::setApplicationName(QStringLiteral("Kavo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KAVO_VERSION));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Kavo"));
+    // No display name: Qt would add it to every window's title, and the titles are the designs'.
     QGuiApplication::setDesktopFileName(QStringLiteral("kavo"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/64@2x.png")));
 
@@ -93,12 +93,7 @@ void StartUp(Kavo &kavo) {
 int Run(int &argc, char **argv) {
     tk::Application::SetSupportsHiDPI(true);
     Kavo kavo(argc, argv);
-    try {
-        StartUp(kavo);
-    } catch (const std::exception &e) {
-        tk::Application::ReportUnhandled(QString::fromUtf8(e.what()));
-    }
-    return Kavo::exec();
+    return kavo.Start([&kavo] { StartUp(kavo); });
 }
 
 } // namespace app

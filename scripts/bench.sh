@@ -2,9 +2,9 @@
 # Builds and runs Kavo's benchmarks and prints every figure beside its floor, as a ratio:
 # start-up and hand-over against a bare Qt program (under its own Xvfb with openbox), the
 # computation against std::from_chars and a plain copy, Calculate in the window against Qt
-# setting the same text once, memory over a thousand calculations, and the comparison of two
-# whole solutions against R with psych on the same matrices. Figures only: nothing here passes
-# or fails on a number.
+# setting the same text once, memory over a thousand calculations, a paste at the fields' limit,
+# and the comparison of two whole solutions against R with psych on the same matrices. Figures
+# only: nothing here passes or fails on a number.
 #
 # Usage: scripts/bench.sh [--leaks]
 #   --leaks  also runs each window test suite once under valgrind memcheck and prints its leak
@@ -50,6 +50,14 @@ GLIBC_TUNABLES=glibc.malloc.tcache_count=0 QT_QPA_PLATFORM=offscreen \
     "$bin/kavo_window_bench" --repeats 0 --calculations 1000 \
     2>build-bench/memory.log || { cat build-bench/memory.log >&2; exit 1; }
 
+# A paste one character short of the fields' limit, on a virtual X server as on a desktop; each
+# case in a process of its own, so that the peak memory is that case's.
+echo
+echo "A paste one character short of the fields' limit into a loading column (Xvfb)"
+for case in loadings line-ends one-line; do
+    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/kavo_paste_bench" \
+        --case "$case" 2>>build-bench/paste.log || { cat build-bench/paste.log >&2; exit 1; }
+done
 echo
 "$bin/kavo_compare_bench" --script bench/compare_bench.R --variables 2000 --factors 20 \
     --draws 1000 --repeats 15

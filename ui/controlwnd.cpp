@@ -178,11 +178,12 @@ bool ControlWnd::Nvariables_KeyDown(tk::TextArea &, const QString &key) {
     return true;
 }
 
+// Each field is emptied as an edit, so that its Undo brings back what a mistaken Clear took.
 void ControlWnd::ClearBtn_Action(tk::PushButton &) {
-    Nvariables()->SetText({});
-    InputFld1()->SetText({});
-    InputFld2()->SetText({});
-    OutFld()->SetText({});
+    Nvariables()->Empty();
+    InputFld1()->Empty();
+    InputFld2()->Empty();
+    OutFld()->Empty();
     Nvariables()->SetFocus();
 }
 

@@ -37,13 +37,14 @@ const tk::WindowDesign kWindow{
 const tk::ControlDesign kControls[] = {
     {.name = "DescribeFld", .kind = Kind::TextArea, .tab = 0,
      .left = -1, .top = -1, .width = 427, .height = 478,
-     .font = Font::Courier, .size = 10, .text = "\r\n",
+     .font = Font::Courier, .size = 10, .sizeUnit = tk::SizeUnit::Point, .text = "\r\n",
      .readOnly = true, .scrollBar = true, .anchors = tk::AnchorAll,
      .accessibleName = "Description backing",
      .accessibleDescription = "Empty area behind the help text"},
     {.name = "DescribeFld2", .kind = Kind::TextArea, .tab = 1,
      .left = -1, .top = -1, .width = 429, .height = 476,
-     .font = Font::Times, .size = 11, .textResource = "help.txt",
+     .font = Font::Times, .size = 11, .sizeUnit = tk::SizeUnit::Point,
+     .textResource = "help.txt",
      .readOnly = true, .scrollBar = true, .anchors = tk::AnchorAll,
      .accessibleName = "Help text",
      .accessibleDescription = "What the congruence coefficient is, how to use Kavo, references"},
@@ -80,10 +81,13 @@ void DescriptionWnd::AddMenuHandlers() {
     AddMenuHandler(QStringLiteral("Print"), [this] { return Print_Action(); });
 }
 
+// The selection stays over the title without showing: the help opens with the focus in its
+// text, for scrolling by keyboard, and a title in selection colours would look chosen.
 void DescriptionWnd::Event_Open() {
     DescribeFld2()->SetSelectionStart(0);
     DescribeFld2()->SetSelectionLength(kTitleLength);
     DescribeFld2()->SetSelBold(true);
+    DescribeFld2()->HideSelectionUntilMoved();
 }
 
 bool DescriptionWnd::ControlMenuItem_Action() {
@@ -102,12 +106,9 @@ bool DescriptionWnd::Print_Action() {
     if (!printer)
         return false; // cancelled: nothing printed, nothing said
     // The area lays its text out as one endless page; a copy of the text, laid out anew for
-    // the paper, takes as many pages as it needs. On the form a point of the design is a pixel;
-    // on paper it is a real point again, or the type would shrink to the printer's dots.
+    // the paper, takes as many pages as it needs, in the area's type, which is sized in points.
     const std::unique_ptr<QTextDocument> copy(DescribeFld2()->document()->clone());
-    QFont font = DescribeFld2()->font();
-    font.setPointSize(font.pixelSize());
-    copy->setDefaultFont(font);
+    copy->setDefaultFont(DescribeFld2()->font());
     copy->setPageSize(QSizeF());
     copy->print(printer.get());
     return false;

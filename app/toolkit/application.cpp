@@ -3,17 +3,93 @@
 
 #include <QMessageBox>
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <vector>
 
 namespace tk {
 
 namespace {
+
 Application *gApp = nullptr;
+
+// While the application object is made, Qt connects to the windowing system, and without one it
+// ends the process with a fatal message that blames the installation. What Qt says meanwhile is
+// held back: on success it goes out as usual; on a fatal message the user reads one line that
+// says what is missing and how to do without it.
+struct HeldBack {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString message;
+};
+
+const char *gProgram = nullptr; // as started, for the line's commands
+QtMessageHandler gPrevious = nullptr;
+std::vector<HeldBack> *gHeldBack = nullptr;
+
+void WhileMaking(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type != QtFatalMsg) {
+        gHeldBack->push_back(
+            {type, context.file, context.function, context.category, context.line, message});
+        return;
+    }
+    std::fprintf(stderr,
+                 "Kavo needs a graphical display, and none could be opened; without one, run "
+                 "it on a virtual X server (xvfb-run -a %s) or on Qt's offscreen platform "
+                 "(QT_QPA_PLATFORM=offscreen %s).\n",
+                 gProgram, gProgram);
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {
+int &Watched(int &argc, char **argv) {
+    gProgram = argc > 0 && argv[0] ? argv[0] : "Kavo";
+    gHeldBack = new std::vector<HeldBack>;
+    gPrevious = qInstallMessageHandler(WhileMaking);
+    return argc;
+}
+
+void Made() {
+    qInstallMessageHandler(gPrevious);
+    for (const HeldBack &held : *gHeldBack) {
+        const QMessageLogContext context(held.file.constData(), held.line,
+                                         held.function.constData(), held.category.constData());
+        if (gPrevious)
+            gPrevious(held.type, context, held.message);
+    }
+    delete gHeldBack;
+    gHeldBack = nullptr;
+}
+
+// Reports the error being handled.
+void ReportCurrent() {
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        Application::ReportUnhandled(QString::fromUtf8(e.what()));
+    } catch (...) {
+        Application::ReportUnhandled(QStringLiteral("unknown error"));
+    }
+}
+
+} // namespace
+
+Application::Application(int &argc, char **argv) : QApplication(Watched(argc, argv), argv) {
+    Made();
     // The program decides when it ends: closing its main window quits, nothing else does.
     setQuitOnLastWindowClosed(false);
+}
+
+int Application::Start(const std::function<void()> &startUp) {
+    try {
+        startUp();
+    } catch (...) {
+        ReportCurrent();
+        return 1;
+    }
+    return exec();
 }
 
 Application::~Application() {
@@ -60,10 +136,8 @@ void Application::ReportUnhandled(const QString &what) {
 bool Application::notify(QObject *receiver, QEvent *event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception &e) {
-        ReportUnhandled(QString::fromUtf8(e.what()));
     } catch (...) {
-        ReportUnhandled(QStringLiteral("unknown error"));
+        ReportCurrent(); // the program goes on
     }
     return false;
 }

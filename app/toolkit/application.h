@@ -15,8 +15,15 @@ class Application : public QApplication {
 public:
     using MenuHandler = std::function<bool()>;
 
+    // Without a display to open, prints one line that says how to run the program without one
+    // and ends the process with status 1.
     Application(int &argc, char **argv);
     ~Application() override;
+
+    // Runs the program's start-up and then the event loop, and returns the exit status. An
+    // error that escapes the start-up is reported, and the program then ends with status 1:
+    // with no window made, nothing could end the loop.
+    int Start(const std::function<void()> &startUp);
 
     // Declares that the program draws sharply at any screen scale; call before making one.
     static void SetSupportsHiDPI(bool supports);
@@ -35,7 +42,7 @@ public:
     // Ends the event loop; the process exits with status 0.
     static void Quit();
 
-    // Shows an error that escaped a handler or start-up; the program goes on.
+    // Shows an error that escaped a handler or start-up.
     static void ReportUnhandled(const QString &what);
 
     bool notify(QObject *receiver, QEvent *event) override;

@@ -5,12 +5,15 @@
 #include <QClipboard>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -77,6 +80,31 @@ TextArea::TextArea(QWidget *parent) : QPlainTextEdit(parent) {
         mText.clear();
         mTextCharacters = -1;
     });
+    // A field without a scroll bar keeps its first line in view: a line end typed or pasted
+    // into a one-line field must not scroll what it holds out of sight. Qt moves the view
+    // without a word from its scroll bar, but it asks for the repaint of each move.
+    connect(this, &QPlainTextEdit::updateRequest, this, [this] {
+        if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+            verticalScrollBar()->value() != 0)
+            verticalScrollBar()->setValue(0);
+    });
+}
+
+bool TextArea::event(QEvent *event) {
+    if (event->type() != QEvent::Paint)
+        return QPlainTextEdit::event(event);
+    // The border, drawn here instead of by the style: the style strokes a line, which at a
+    // fractional screen scale lands partly under the text's own area and is painted over. Bands
+    // filled to the edge of that area meet it exactly at every scale.
+    QPainter painter(this);
+    const QColor border = palette().color(QPalette::Window).darker(140).lighter(108);
+    const int w = frameWidth();
+    const QRect all = rect();
+    painter.fillRect(QRect(0, 0, all.width(), w), border);
+    painter.fillRect(QRect(0, all.height() - w, all.width(), w), border);
+    painter.fillRect(QRect(0, w, w, all.height() - 2 * w), border);
+    painter.fillRect(QRect(all.width() - w, w, w, all.height() - 2 * w), border);
+    return true;
 }
 
 QString TextArea::Text() const {
@@ -120,6 +148,14 @@ void TextArea::SetText(const QString &text) {
         setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere); // back to Qt's default
 }
 
+void TextArea::Empty() {
+    if (document()->isEmpty())
+        return; // nothing to take back
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.removeSelectedText();
+}
+
 void TextArea::SetFocus() {
     setFocus(Qt::OtherFocusReason);
 }
@@ -147,8 +183,26 @@ void TextArea::SetSelBold(bool bold) {
     textCursor().mergeCharFormat(f);
 }
 
+void TextArea::HideSelectionUntilMoved() {
+    const QPalette shown = palette();
+    QPalette hidden = shown;
+    hidden.setColor(QPalette::Active, QPalette::Highlight, Qt::transparent);
+    hidden.setColor(QPalette::Active, QPalette::HighlightedText,
+                    shown.color(QPalette::Active, QPalette::Text));
+    setPalette(hidden);
+    auto *once = new QObject(this); // the connections end with it
+    const auto show = [this, shown, once] {
+        setPalette(shown);
+        once->deleteLater();
+    };
+    connect(this, &QPlainTextEdit::cursorPositionChanged, once, show);
+    connect(this, &QPlainTextEdit::selectionChanged, once, show);
+}
+
+// A read-only field's history holds only what Empty took away: the program's other writes
+// replace the text without one, and a new window starts with none.
 bool TextArea::CanUndo() const {
-    return !isReadOnly() && document()->isUndoAvailable();
+    return document()->isUndoAvailable();
 }
 bool TextArea::CanCut() const {
     return !isReadOnly() && textCursor().hasSelection();
@@ -203,13 +257,15 @@ QString TextArea::KeyText(const QKeyEvent &event) {
     return event.text();
 }
 
+qsizetype TextArea::HeldBesideSelection() const {
+    const QTextCursor c = textCursor();
+    return document()->characterCount() - 1 - (c.selectionEnd() - c.selectionStart());
+}
+
 int TextArea::Room() const {
     if (mLimit <= 0)
         return INT_MAX;
-    const QTextCursor c = textCursor();
-    const int held =
-        static_cast<int>(toPlainText().size()) - (c.selectionEnd() - c.selectionStart());
-    return std::max(0, mLimit - held);
+    return static_cast<int>(std::max<qsizetype>(0, mLimit - HeldBesideSelection()));
 }
 
 void TextArea::keyPressEvent(QKeyEvent *event) {
@@ -241,6 +297,17 @@ void TextArea::insertFromMimeData(const QMimeData *source) {
     if (isReadOnly() || !source->hasText())
         return;
     const QString pasted = LeftWhole(DocumentLineEnds(source->text()), Room());
+    const qsizetype after = HeldBesideSelection() + pasted.size();
+    if (after > kPasteLimit) {
+        // Told once the paste or the drop is over, so that no drag waits on the box.
+        const QLocale english(QLocale::English);
+        const QString text = QStringLiteral("Too much text for one field: with it, the field "
+                                            "would hold %1 characters, and a field holds at "
+                                            "most %2. The field is left as it was.")
+                                 .arg(english.toString(after), english.toString(kPasteLimit));
+        QTimer::singleShot(0, this, [text] { MessageDialog::Show(text); });
+        return;
+    }
     WrapForIncoming(*this, textCursor(), pasted);
     insertPlainText(pasted);
     ensureCursorVisible();

@@ -15,6 +15,12 @@ class QPrinter;
 
 namespace tk {
 
+// The most characters a paste or a drop may leave in a text field: some 70,000 rows of loadings,
+// where a calculation reads at most 99. Qt keeps a layout for every line of a field; at this
+// size a paste of nothing but line ends, the worst case, takes about a second and 250 MB, and a
+// column of loadings a fifth of a second and 40 MB (bench/paste_bench.cpp).
+constexpr qsizetype kPasteLimit = 500'000;
+
 class TextArea : public QPlainTextEdit {
 public:
     // Receives the key's text: its characters, or the code of an editing or navigation key
@@ -29,6 +35,8 @@ public:
     QString Text() const;
     // Sets the text; where the field already holds the start of it, only the rest is appended.
     void SetText(const QString &text);
+    // Empties the field as one edit, which the field's Undo takes back, read-only or not.
+    void Empty();
     void SetFocus();
     void SetLimit(int limit);
     int Limit() const { return mLimit; }
@@ -36,6 +44,8 @@ public:
     void SetSelectionStart(int start);
     void SetSelectionLength(int length);
     void SetSelBold(bool bold);
+    // Draws the selection as plain text until the user next moves the caret or selects.
+    void HideSelectionUntilMoved();
 
     // The edit commands of the menu bar, and whether each can act now.
     bool CanUndo() const;
@@ -48,12 +58,14 @@ public:
     static QString KeyText(const QKeyEvent &event);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
+    qsizetype HeldBesideSelection() const; // characters outside the selection
     int Room() const; // characters that may still be inserted over the selection
 
     int mLimit = 0;

@@ -32,9 +32,12 @@ QFont FontOf(const ControlDesign &row) {
     case Font::None:
         return font;
     }
-    // The form is laid out in pixels, and its type on the same grid: a point of the design
-    // is a pixel of the form, so text fits its control at every screen density.
-    font.setPixelSize(row.size);
+    // The form is laid out in pixels, and type that must fit a box on the same grid: a point of
+    // the design is a pixel of the form, so the text fits its control at every screen density.
+    if (row.sizeUnit == SizeUnit::Point)
+        font.setPointSize(row.size);
+    else
+        font.setPixelSize(row.size);
     font.setBold(row.bold);
     return font;
 }
@@ -154,6 +157,9 @@ QWidget *MakeControl(QWidget &content, const ControlDesign &row) {
         auto *label = new Label(&content);
         label->setFont(FontOf(row));
         ApplyLabel(*label, row);
+        // Beneath the controls made before it: where a heading's box reaches over a field, the
+        // field's border shows whole.
+        label->lower();
         control = label;
         break;
     }

@@ -23,6 +23,9 @@ enum class Kind {
     ProgressBar,
     TabPanel,
 };
+// Pixels suit type that must fit a fixed box; text that wraps takes its size in points, like the
+// rest of the desktop's text.
+enum class SizeUnit { Pixel, Point };
 
 // Edges a control keeps its distance to when its window is resized.
 enum Anchor : unsigned {
@@ -57,7 +60,8 @@ struct ControlDesign {
     int tab; // as designed; controls are made, and tabbed through, in table order
     int left, top, width, height;
     Font font = Font::None;
-    int size = 0; // points
+    int size = 0;
+    SizeUnit sizeUnit = SizeUnit::Pixel;
     bool bold = false;
     Align align = Align::Default;
     const char *text = "";              // caption, label text or initial content
@@ -66,6 +70,8 @@ struct ControlDesign {
     bool readOnly = false;
     bool scrollBar = false; // vertical only; long lines wrap
     int limit = 0;          // most characters the field may hold; 0 for no limit
+    // A ring around the field while it has the keyboard focus. Push buttons always show one,
+    // so that a keyboard user sees which button Return or Space presses.
     bool focusRing = false;
     // Push buttons
     bool defaultButton = false;

@@ -2,27 +2,57 @@
 #include "app/toolkit/window.h"
 
 #include "app/toolkit/application.h"
+#include "app/toolkit/controls.h"
 #include "app/toolkit/panels.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 
+#include <algorithm>
 #include <vector>
 
 namespace tk {
 
 namespace {
 
-// The content area: holds the controls and keeps anchored ones at their distances to the edges.
+// The content area: holds the controls, keeps anchored ones at their distances to the edges, and
+// draws the focus ring of the control that has the keyboard focus. A control cannot draw outside
+// itself; the area draws the ring beneath the controls, just outside the focused one.
 class ContentArea : public QWidget {
 public:
-    ContentArea(QWidget *parent, const WindowDesign &design) : QWidget(parent), mDesign(design) {}
+    ContentArea(QWidget *parent, const WindowDesign &design) : QWidget(parent), mDesign(design) {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+            for (QWidget *control : {old, now})
+                if (control && control->parentWidget() == this)
+                    update(RingAround(*control));
+        });
+    }
 
     void Add(QWidget *control, const ControlDesign &row) { mRows.emplace_back(control, &row); }
 
 protected:
+    void paintEvent(QPaintEvent *) override {
+        QWidget *focused = QApplication::focusWidget();
+        const auto found = std::find_if(mRows.begin(), mRows.end(), [focused](const auto &entry) {
+            return entry.first == focused;
+        });
+        if (found == mRows.end() || !focused->isVisible())
+            return;
+        const ControlDesign &row = *found->second;
+        if (!row.focusRing && row.kind != Kind::PushButton)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), kRing));
+        const qreal half = kRing / 2.0;
+        painter.drawRoundedRect(QRectF(RingAround(*focused)).adjusted(half, half, -half, -half),
+                                kRing, kRing);
+    }
+
     void resizeEvent(QResizeEvent *) override {
         const int grewX = width() - mDesign.width;
         const int grewY = height() - mDesign.height;
@@ -43,6 +73,12 @@ protected:
     }
 
 private:
+    static constexpr int kRing = 2; // the ring's width, just outside the control's own border
+
+    static QRect RingAround(const QWidget &control) {
+        return control.geometry().adjusted(-kRing, -kRing, kRing, kRing);
+    }
+
     const WindowDesign &mDesign;
     std::vector<std::pair<QWidget *, const ControlDesign *>> mRows;
 };
@@ -84,6 +120,9 @@ void Window::Made() {
     if (mDesign.visible)
         Show();
     Event_Open();
+    // What the window did to its fields while it was made is not the user's to undo.
+    for (TextArea *field : mContent->findChildren<TextArea *>())
+        field->document()->clearUndoRedoStacks();
 }
 
 void Window::Show() {

@@ -1,6 +1,8 @@
 // Qt Test suite of Kavo's main window and the controls it is built from: the count field's key
-// filter and character limit, Calculate and Clear as the user drives them, the form's design
-// values, paste from the clipboard, the help icon and the hand-over from the About window.
+// filter and character limit, Calculate and Clear as the user drives them (Clear undoable), the
+// form's design values, the focus ring, paste from the clipboard and its size limit, the help
+// icon and the hand-over from the About window.
+#include "pixels.h"
 #include "windowtest.h"
 
 #include "calc/congruence.h"
@@ -9,6 +11,7 @@
 #include "ui/descriptionwnd.h"
 
 #include <QClipboard>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -18,8 +21,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTestEventList>
 
+#include <memory>
 #include <variant>
 
 namespace {
@@ -73,6 +78,29 @@ void SetClipboard(const QString &text, const QString &html = {}) {
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
+// Drops text on a field the way a drag from another program ends: enter, move, drop.
+void DropText(tk::TextArea *field, const QString &text) {
+    QMimeData mime;
+    mime.setText(text);
+    QWidget *target = field->viewport();
+    const QPointF at = target->rect().center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+// The pixels of a control's ring band: the two pixels all round it, outside its own rectangle.
+int RingPixels(const QImage &content, const QWidget &control, qreal ratio) {
+    const QWidget &area = *control.parentWidget();
+    const QRect band =
+        kavotest::DeviceRect(area, control.geometry().adjusted(-2, -2, 2, 2), area, ratio);
+    const QRect inside = kavotest::DeviceRect(area, control.geometry(), area, ratio);
+    return kavotest::BluishPixels(content, band) - kavotest::BluishPixels(content, inside);
+}
+
 QKeyCombination KeyOf(QKeySequence::StandardKey key) {
     return QKeySequence(key)[0];
 }
@@ -122,6 +150,14 @@ private slots:
     void stoppedKeepsEarlierResult();
     void clearForm_data();
     void clearForm();
+    void clearIsUndoable_data();
+    void clearIsUndoable();
+    void freshFieldsHaveNothingToUndo();
+
+    void countFieldShowsItsFirstLine_data();
+    void countFieldShowsItsFirstLine();
+    void focusRing_data();
+    void focusRing();
 
     void layout();
     void fieldsShowTheirTextWhole_data();
@@ -133,6 +169,8 @@ private slots:
 
     void pasteRows_data();
     void pasteRows();
+    void pasteLimit_data();
+    void pasteLimit();
 
     void helpIcon_data();
     void helpIcon();
@@ -488,6 +526,151 @@ void ControlWndTest::clearForm() {
     QTRY_COMPARE(QApplication::focusWidget(), w->Nvariables());
 }
 
+// A mistaken Clear loses nothing: each field's Undo, from the keys or from Edit ▸ Undo, brings
+// back what that field held, and leaves the other fields empty.
+void ControlWndTest::clearIsUndoable_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("byMenu");
+
+    for (const char *field : {"Nvariables", "InputFld1", "InputFld2", "OutFld"}) {
+        QTest::addRow("%s, Ctrl+Z", field) << field << false;
+        QTest::addRow("%s, Edit > Undo", field) << field << true;
+    }
+}
+
+void ControlWndTest::clearIsUndoable() {
+    QFETCH(QString, field);
+    QFETCH(bool, byMenu);
+
+    FillForm("5", kFactor1, kFactor2);
+    PressCalculate();
+    QCOMPARE(w->OutFld()->Text(), QStringLiteral("+ .9985"));
+    const QList<tk::TextArea *> fields{w->Nvariables(), w->InputFld1(), w->InputFld2(),
+                                       w->OutFld()};
+    QStringList before;
+    for (tk::TextArea *f : fields)
+        before << f->Text();
+
+    QTest::mouseClick(w->ClearBtn(), Qt::LeftButton);
+    for (tk::TextArea *f : fields)
+        QVERIFY2(f->Text().isEmpty(), qPrintable(f->objectName()));
+
+    tk::TextArea *target = Field(field);
+    target->SetFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QVERIFY(target->CanUndo()); // what Edit ▸ Undo shows enabled
+    if (byMenu) {
+        auto *undo = w->menuBar()->findChild<QAction *>(QStringLiteral("EditUndo"));
+        QVERIFY(undo);
+        undo->trigger();
+    } else {
+        QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+    }
+
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        QCOMPARE(fields[i]->Text(), fields[i] == target ? before[i] : QString());
+}
+
+// A new window's fields offer nothing to undo, and one Undo takes back one typed character.
+void ControlWndTest::freshFieldsHaveNothingToUndo() {
+    const std::unique_ptr<class ui::ControlWnd> fresh(new class ui::ControlWnd);
+    fresh->Made();
+    const std::unique_ptr<class ui::DescriptionWnd> help(new class ui::DescriptionWnd);
+    help->Made();
+    QList<tk::TextArea *> fields = fresh->Content()->findChildren<tk::TextArea *>();
+    fields += help->Content()->findChildren<tk::TextArea *>();
+    QCOMPARE(fields.size(), 6);
+    for (tk::TextArea *f : fields)
+        QVERIFY2(!f->CanUndo(), qPrintable(f->window()->windowTitle() + ": " + f->objectName()));
+
+    fresh->Show();
+    QVERIFY(QTest::qWaitForWindowActive(fresh.get()));
+    for (tk::TextArea *f : {fresh->Nvariables(), fresh->InputFld1(), fresh->InputFld2()}) {
+        f->SetFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), f);
+        QTest::keyClick(f, Qt::Key_7);
+        QCOMPARE(f->Text(), QStringLiteral("7"));
+        QTest::keyClick(f, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f->Text(), QString());
+        QVERIFY2(!f->CanUndo(), qPrintable(f->objectName()));
+    }
+}
+
+// The count field is one line high and has no scroll bar: whatever it holds, a line end typed
+// or pasted included, it shows its first line, so that the digits it holds stay in sight.
+void ControlWndTest::countFieldShowsItsFirstLine_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QString>("expected");
+
+    const QKeyCombination paste = Qt::ControlModifier | Qt::Key_V;
+    const QKeyCombination backspace = Qt::Key_Backspace;
+    const QKeyCombination enter = Qt::Key_Return;
+    QTest::newRow("9, Return") << "" << Keys({'9', enter}) << "9\r\n";
+    QTest::newRow("paste of 5 and a line end") << "5\n" << Keys({paste}) << "5\r\n";
+    QTest::newRow("paste of a spreadsheet cell, CR LF") << "42\r\n" << Keys({paste}) << "42";
+    QTest::newRow("9, Return, Backspace") << "" << Keys({'9', enter, backspace}) << "9";
+    QTest::newRow("9, Return, Backspace, 7") << "" << Keys({'9', enter, backspace, '7'}) << "97";
+    QTest::newRow("paste of 5 and a line end, then Backspace") << "5\n"
+                                                               << Keys({paste, backspace}) << "5";
+}
+
+void ControlWndTest::countFieldShowsItsFirstLine() {
+    QFETCH(QString, clipboard);
+    QFETCH(QTestEventList, keys);
+    QFETCH(QString, expected);
+
+    tk::TextArea *count = w->Nvariables();
+    if (!clipboard.isEmpty())
+        SetClipboard(clipboard);
+    keys.simulate(count);
+    QCOMPARE(count->Text(), expected);
+    QCOMPARE(count->verticalScrollBar()->value(), 0);
+    // Seen without the caret: the ink is the digits'.
+    w->InputFld1()->SetFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w->InputFld1());
+    const QImage shown = count->viewport()->grab().toImage();
+    QVERIFY2(kavotest::InkPixels(shown, shown.rect()) > 10, "the count field shows no digits");
+}
+
+// A ring around the focused control where the design asks for one: the count and the result
+// fields, and both push buttons; none around the loading columns, and never more than one.
+void ControlWndTest::focusRing_data() {
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<bool>("ring");
+
+    QTest::newRow("Nvariables") << "Nvariables" << true;
+    QTest::newRow("InputFld1") << "InputFld1" << false;
+    QTest::newRow("InputFld2") << "InputFld2" << false;
+    QTest::newRow("OutFld") << "OutFld" << true;
+    QTest::newRow("ClearBtn") << "ClearBtn" << true;
+    QTest::newRow("CalculateBtn") << "CalculateBtn" << true;
+}
+
+void ControlWndTest::focusRing() {
+    QFETCH(QString, focused);
+    QFETCH(bool, ring);
+
+    auto *target = w->Content()->findChild<QWidget *>(focused);
+    QVERIFY(target);
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    const QImage content = w->Content()->grab().toImage();
+    const qreal ratio = content.devicePixelRatio();
+    for (const char *name :
+         {"Nvariables", "InputFld1", "InputFld2", "OutFld", "ClearBtn", "CalculateBtn"}) {
+        const QWidget *control = w->Content()->findChild<QWidget *>(QString::fromLatin1(name));
+        const int pixels = RingPixels(content, *control, ratio);
+        // A whole ring fills most of the band round the control.
+        const int perimeter = 2 * (control->width() + control->height());
+        if (ring && control == target)
+            QVERIFY2(pixels > perimeter,
+                     qPrintable(QStringLiteral("%1: %2").arg(name).arg(pixels)));
+        else
+            QVERIFY2(pixels == 0, qPrintable(QStringLiteral("%1: %2").arg(name).arg(pixels)));
+    }
+}
+
 // The form as its design table lays it out: every control inside the window, none over
 // another except each heading, whose bottom row lies on its column's top border, and every
 // caption whole in its box.
@@ -664,6 +847,80 @@ void ControlWndTest::pasteRows() {
     QCOMPARE(w->OutFld()->Text(), QStringLiteral("+ .9985"));
     QCOMPARE(w->InputFld1()->Text(),
              Echo(expected, {"0.996", "0.007", "0.982", "0.449", "-0.004"}));
+}
+
+// A paste or a drop that would leave a field holding more than the limit is refused: a message
+// names the size and the limit, and the field keeps what it held. Up to the limit it goes in.
+void ControlWndTest::pasteLimit_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<bool>("selectAll"); // the paste replaces what the field holds
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<qsizetype>("size"); // characters of the paste
+    QTest::addColumn<bool>("refused");
+
+    const qsizetype limit = tk::kPasteLimit;
+    const auto row = [](const char *name, const char *field, const char *held, bool selectAll,
+                        bool drop, qsizetype size, bool refused) {
+        QTest::newRow(name) << QString::fromLatin1(field) << QString::fromLatin1(held) << selectAll
+                            << drop << size << refused;
+    };
+    row("one over the limit into an empty column", "InputFld1", "", false, false, limit + 1, true);
+    row("exactly the limit into an empty column", "InputFld2", "", false, false, limit, false);
+    row("the limit into a column that holds a row", "InputFld1", ".5\r\n", false, false, limit,
+        true);
+    row("the limit over the whole text of a column", "InputFld1", ".5\r\n.6", true, false, limit,
+        false);
+    row("dropped: one over the limit", "InputFld2", "", false, true, limit + 1, true);
+    row("dropped: just under the limit", "InputFld1", "", false, true, limit - 1, false);
+    // The count field keeps two characters of any paste, so it never comes near the limit.
+    row("ten times the limit into the count field", "Nvariables", "", false, false, 10 * limit,
+        false);
+}
+
+void ControlWndTest::pasteLimit() {
+    QFETCH(QString, field);
+    QFETCH(QString, held);
+    QFETCH(bool, selectAll);
+    QFETCH(bool, drop);
+    QFETCH(qsizetype, size);
+    QFETCH(bool, refused);
+
+    tk::TextArea *target = Field(field);
+    target->SetFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    target->SetText(held);
+    QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
+    if (selectAll)
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    const QString before = target->Text();
+    // Loadings, one a line, cut to the size.
+    QString text = QStringLiteral("-0.25\n").repeated(size / 6 + 1);
+    text.truncate(size);
+
+    kavotest::MessageBoxes boxes;
+    if (drop) {
+        DropText(target, text);
+    } else {
+        SetClipboard(text);
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    if (refused) {
+        const qsizetype after = before.size() - before.count(kCrLf) + size;
+        QTRY_COMPARE(boxes.Texts, QStringList{kavotest::TooMuchText(after)});
+        QCOMPARE(target->Text(), before);
+    } else {
+        QString expected = selectAll ? QString() : before;
+        expected += text;
+        expected.replace(QStringLiteral("\n"), kCrLf);
+        if (target->Limit() > 0)
+            expected = expected.left(target->Limit());
+        QCOMPARE(target->Text().size(), expected.size());
+        QVERIFY(target->Text() == expected);
+        QCoreApplication::processEvents(); // a refusal would be told by now
+        QCOMPARE(boxes.Texts, QStringList());
+    }
 }
 
 void ControlWndTest::helpIcon_data() {

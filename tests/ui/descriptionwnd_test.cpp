@@ -1,6 +1,7 @@
 // Qt Test suite of the Description window and its help text: the text file as delivered, the
 // window's design, the bold title line, read-only text that still copies, one window at a time,
 // a fresh window after closing, anchoring on resize, and a close that leaves the program running.
+#include "pixels.h"
 #include "windowtest.h"
 
 #include "ui/aboutwnd.h"
@@ -216,6 +217,11 @@ private slots:
         auto *area = window->centralWidget()->findChild<tk::TextArea *>(name);
         QVERIFY(area);
         QCOMPARE(text.isEmpty() ? area->Text().trimmed() : area->Text(), text);
+        // Text that wraps is sized in points, like the rest of the desktop's text: never smaller
+        // than the menus'.
+        QVERIFY(area->font().pointSize() > 0);
+        QVERIFY(QFontInfo(area->font()).pixelSize() >=
+                QFontInfo(window->menuWidget()->font()).pixelSize());
         QVERIFY(area->isReadOnly());
         QCOMPARE(area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff, false);
         QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -262,6 +268,45 @@ private slots:
         const QTextCursor cursor = window->DescribeFld2()->textCursor();
         QCOMPARE(cursor.selectionStart(), 0);
         QCOMPARE(cursor.selectionEnd(), 7);
+    }
+
+    // The help opens with the focus in its text, the title bold and selected, but the selection
+    // not drawn: the title does not look chosen. The keys scroll the text, and a selection the
+    // user makes shows as usual.
+    void titleOpensUnhighlighted_data() {
+        QTest::addColumn<bool>("byMenu");
+        QTest::newRow("question mark") << false;
+        QTest::newRow("Window ▸ Description") << true;
+    }
+
+    void titleOpensUnhighlighted() {
+        QFETCH(bool, byMenu);
+        CloseAll();
+        DescriptionWindow *window = byMenu ? ChooseDescription() : ClickQuestionMark();
+        QVERIFY(window);
+        tk::TextArea *help = window->DescribeFld2();
+        QTRY_COMPARE(QApplication::focusWidget(), help);
+        QCOMPARE(help->textCursor().selectionEnd(), 7);
+        QTextCursor title(help->document());
+        title.movePosition(QTextCursor::EndOfBlock);
+        const QRect line = help->cursorRect(QTextCursor(help->document())) |
+                           help->cursorRect(title).adjusted(0, 0, 20, 0);
+        QWidget &view = *help->viewport();
+        const auto inTitle = [&view, &line](int (*count)(const QImage &, const QRect &)) {
+            const QImage shown = view.grab().toImage();
+            return count(shown, kavotest::DeviceRect(view, line, view, shown.devicePixelRatio()));
+        };
+        const auto highlighted = [&inTitle] { return inTitle(kavotest::BluishPixels); };
+        QVERIFY(inTitle(kavotest::InkPixels) > 0); // the title is there
+        QCOMPARE(highlighted(), 0);
+
+        QTest::keyClick(help, Qt::Key_PageDown);
+        QVERIFY(help->verticalScrollBar()->value() > 0);
+        QTest::keyClick(help, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(help->verticalScrollBar()->value(), 0);
+        QTest::keyClick(help, Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(help->textCursor().selectedText(), QStringLiteral("Trellic"));
+        QVERIFY(highlighted() > 0);
     }
 
     void typingChangesNothing_data() {

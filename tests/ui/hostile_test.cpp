@@ -1,8 +1,8 @@
 // Qt Test suite of Kavo's main window under hostile input: pastes of many megabytes and of a
 // million lines, bytes on the clipboard that are not text, and thousands of random keys. The
-// window must not crash, must keep every character the user pasted (a calculation only appends
-// below it), and the count field never holds more than two characters. How long each step takes
-// is printed as a figure, not tested.
+// window must not crash; a paste beyond the fields' limit is refused with a message, and every
+// character of one within it is kept (a calculation only appends below it); the count field never
+// holds more than two characters. How long each step takes is printed as a figure, not tested.
 #include "windowtest.h"
 
 #include "calc/congruence.h"
@@ -146,29 +146,40 @@ void HostileTest::init() {
     QGuiApplication::clipboard()->clear();
 }
 
-// Pastes far beyond any real column into Factor 1, then Calculate reads the first N rows.
+// Pastes far beyond any real column into Factor 1 are refused, and the field stays empty; those
+// within the limit go in. Either way Calculate then reads the first N rows of what it holds.
 void HostileTest::hugePaste_data() {
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("factor2");
+    QTest::addColumn<bool>("refused");
 
     const QStringList crlf = {kCrLf};
-    QTest::newRow("10 MB of loadings, CR LF") << Loadings(10'000'000, crlf) << "5" << kFactor2;
+    QTest::newRow("10 MB of loadings, CR LF")
+        << Loadings(10'000'000, crlf) << "5" << kFactor2 << true;
     QTest::newRow("10 MB on one line")
         << QStringLiteral("0.") + QString(10'000'000, QChar('7')) << "2"
-        << ".5\n.5";
+        << ".5\n.5" << true;
     QString million = Loadings(1, crlf);
     million.reserve(8'000'000);
     for (int i = 1; i < 1'000'000; ++i)
         million += QStringList{"\n.5", "\r-.25", "\r\n1", "\n"}[i % 4];
-    QTest::newRow("1,000,000 lines, mixed line ends") << million << "99" << Loadings(500, crlf);
-    QTest::newRow("1,000,000 empty lines") << QString(1'000'000, QChar('\n')) << "3" << kFactor2;
+    QTest::newRow("1,000,000 lines, mixed line ends")
+        << million << "99" << Loadings(500, crlf) << true;
+    // The worst text within the limit: a line, and so a layout, for every character.
+    QTest::newRow("empty lines up to the limit")
+        << QString(tk::kPasteLimit, QChar('\n')) << "3" << kFactor2 << false;
+    QString under = Loadings(tk::kPasteLimit, {QStringLiteral("\n")});
+    under.truncate(tk::kPasteLimit - 1);
+    QTest::newRow("loadings one character short of the limit")
+        << under << "99" << Loadings(500, crlf) << false;
 }
 
 void HostileTest::hugePaste() {
     QFETCH(QString, pasted);
     QFETCH(QString, count);
     QFETCH(QString, factor2);
+    QFETCH(bool, refused);
 
     QTest::keyClicks(w->Nvariables(), count);
     w->InputFld2()->SetText(factor2);
@@ -176,20 +187,36 @@ void HostileTest::hugePaste() {
 
     QElapsedTimer clock;
     clock.start();
-    PasteInto(w->InputFld1());
+    {
+        kavotest::MessageBoxes boxes;
+        PasteInto(w->InputFld1());
+        if (refused) {
+            const QString kept = CrLf(pasted);
+            QTRY_COMPARE(boxes.Texts,
+                         QStringList{kavotest::TooMuchText(kept.size() - kept.count(kCrLf))});
+        } else {
+            QCoreApplication::processEvents(); // a refusal would be told by now
+            QCOMPARE(boxes.Texts, QStringList());
+        }
+    }
     const qint64 pasteMs = clock.restart();
     const QString entered = w->InputFld1()->Text();
-    QVERIFY2(entered == CrLf(pasted), "the field holds the pasted text");
+    QVERIFY2(entered == (refused ? QString() : CrLf(pasted)),
+             refused ? "the field is left as it was" : "the field holds the pasted text");
 
     const QString factor2Entered = w->InputFld2()->Text();
     const Outcome expected = Expected(count, entered, factor2Entered);
     clock.restart();
     QCOMPARE(Calculate(), expected.messages);
     const qint64 calculateMs = clock.elapsed();
-    QCOMPARE(w->OutFld()->Text(), expected.display);
-    QVERIFY2(IsEntryWithEcho(w->InputFld1()->Text(), entered, count.toInt()),
-             "Factor 1 keeps the paste and gains one echo block");
-    QVERIFY(IsEntryWithEcho(w->InputFld2()->Text(), factor2Entered, count.toInt()));
+    if (expected.stopped) {
+        QCOMPARE(w->InputFld1()->Text(), entered);
+    } else {
+        QCOMPARE(w->OutFld()->Text(), expected.display);
+        QVERIFY2(IsEntryWithEcho(w->InputFld1()->Text(), entered, count.toInt()),
+                 "Factor 1 keeps the paste and gains one echo block");
+        QVERIFY(IsEntryWithEcho(w->InputFld2()->Text(), factor2Entered, count.toInt()));
+    }
 
     Figure(QStringLiteral("%1: paste").arg(QTest::currentDataTag()), pasteMs);
     Figure(QStringLiteral("%1: calculate").arg(QTest::currentDataTag()), calculateMs);

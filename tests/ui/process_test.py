@@ -3,6 +3,12 @@
 openbox, left to hand over from its splash to the main window, and ended the way a user ends it:
 by closing the main window through the window manager (with the Description window open or not)
 or with Ctrl+Q in the main window or in the Description window. It must exit with status 0.
+The windows' titles, as the window manager has them, are exactly their designs'. Started without
+a display, or with one that no server answers, Kavo says in one line that it needs one and how
+to run it without one, and exits with status 1.
+
+With --window-test, runs a Qt Test program of Kavo's windows on such a desktop instead (on Qt's
+xcb platform, at the screen scale --scale gives) and passes its status on.
 Every process started here is ended here."""
 
 import argparse
@@ -14,7 +20,8 @@ import sys
 import tempfile
 import time
 
-CASES = ("close", "close-with-description", "ctrl-q", "ctrl-q-in-description")
+CASES = ("close", "close-with-description", "ctrl-q", "ctrl-q-in-description", "titles",
+         "no-display", "no-display-server")
 
 
 class Failure(Exception):
@@ -35,14 +42,15 @@ def wait_for(what, condition, timeout):
 class Desktop:
     """Xvfb on a display it picks itself, with openbox managing its windows."""
 
-    def __init__(self, scratch):
+    def __init__(self, scratch, screen="1024x768"):
         self.scratch = scratch
+        self.screen = screen
         self.processes = []
 
     def __enter__(self):
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.screen}x24",
              "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.append(xvfb)
@@ -107,22 +115,72 @@ class Desktop:
                  lambda: self.run(["xdotool", "getactivewindow"], check=False) == f"{wid}\n", 10)
 
 
+def open_description(desktop, main):
+    """Clicks the main window's question mark; the id of the Description window it opens."""
+    # The question mark sits at (409, 232) of the content area, below the menu bar.
+    bar = desktop.height(main) - 480
+    desktop.activate(main)
+    desktop.run(["xdotool", "mousemove", "--window", str(main), "409", str(232 + bar),
+                 "click", "1"])
+    return wait_for("the Description window", lambda: desktop.window("^Description"), 10)
+
+
+def check_titles(desktop, main):
+    """The titles the window manager shows are the designs' titles, with nothing added."""
+    description = open_description(desktop, main)
+    for wid, title in ((main, "Kavo"), (description, "Description")):
+        shown = desktop.run(["xdotool", "getwindowname", str(wid)]).rstrip("\n")
+        if shown != title:
+            raise Failure(f"a window is titled {shown!r}, not {title!r}")
+
+
+def free_display():
+    """A display number that no X server answers: none has its socket or its lock."""
+    for number in range(200, 300):
+        if not any(os.path.exists(path) for path in
+                   (f"/tmp/.X11-unix/X{number}", f"/tmp/.X{number}-lock")):
+            return f":{number}"
+    raise Failure("no free display number between 200 and 299")
+
+
+def check_no_display(kavo, case, scratch):
+    """Started without a display, Kavo says so in one line and exits with status 1."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY")}
+    if case == "no-display-server":
+        env["DISPLAY"] = free_display()
+    env.update(HOME=scratch, XDG_RUNTIME_DIR=scratch)
+    try:
+        done = subprocess.run([kavo], env=env, cwd=scratch, capture_output=True, text=True,
+                              timeout=30)
+    except subprocess.TimeoutExpired:
+        raise Failure("Kavo was still running 30 s later") from None
+    lines = done.stderr.splitlines()
+    if done.returncode != 1 or done.stdout or len(lines) != 1:
+        raise Failure(f"status {done.returncode}, wanted 1; output {done.stdout!r}, "
+                      f"errors {done.stderr!r}, wanted one line")
+    for part in ("needs a graphical display", f"xvfb-run -a {kavo}",
+                 f"QT_QPA_PLATFORM=offscreen {kavo}"):
+        if part not in lines[0]:
+            raise Failure(f"the line does not say {part!r}: {lines[0]!r}")
+
+
 def run_case(kavo, case, scratch):
+    if case.startswith("no-display"):
+        check_no_display(kavo, case, scratch)
+        return
     with Desktop(scratch) as desktop, open(os.path.join(scratch, "kavo.log"), "w") as log:
         program = desktop.start([kavo], log)
         # No key and no click: the splash's own timer hands over to the 500-wide main window.
         main = wait_for("the main window", lambda: desktop.window("^Kavo$", width=500), 15)
-        if "description" in case:
-            # The question mark sits at (409, 232) of the content area, below the menu bar.
-            bar = desktop.height(main) - 480
-            desktop.activate(main)
-            desktop.run(["xdotool", "mousemove", "--window", str(main), "409", str(232 + bar),
-                         "click", "1"])
-            description = wait_for("the Description window",
-                                   lambda: desktop.window("^Description"), 10)
+        if case == "titles":
+            check_titles(desktop, main)
+            desktop.run(["wmctrl", "-i", "-c", hex(main)])
+        elif "description" in case:
+            description = open_description(desktop, main)
         if case.startswith("close"):
             desktop.run(["wmctrl", "-i", "-c", hex(main)])
-        else:
+        elif case != "titles":
             desktop.activate(description if "description" in case else main)
             desktop.run(["xdotool", "key", "--clearmodifiers", "ctrl+q"])
         try:
@@ -135,22 +193,45 @@ def run_case(kavo, case, scratch):
                 raise Failure(f"Kavo exited with status {status}:\n{text.read()}")
 
 
+def run_window_test(program, scale, screens, scratch):
+    """Runs a window test program on the desktop; its exit status."""
+    # Room for the main window whole at twice its size.
+    with Desktop(scratch, screen="2048x1536") as desktop:
+        env = dict(desktop.env, QT_SCALE_FACTOR=scale, LC_ALL="C.UTF-8")
+        if screens:
+            env["KAVO_SCREENS"] = screens
+        try:
+            return subprocess.run([program], env=env, cwd=scratch, timeout=240).returncode
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{program} was still running 240 s later") from None
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--kavo", required=True, help="the built Kavo executable")
-    parser.add_argument("--case", required=True, choices=CASES)
+    parser.add_argument("--kavo", help="the built Kavo executable")
+    parser.add_argument("--case", choices=CASES)
+    parser.add_argument("--window-test", help="a window test program to run instead")
+    parser.add_argument("--scale", default="1", help="QT_SCALE_FACTOR for --window-test")
+    parser.add_argument("--screens", help="folder for --window-test's screenshots")
     args = parser.parse_args()
+    if not args.window_test and not (args.kavo and args.case):
+        parser.error("give --kavo and --case, or --window-test")
     for tool in ("Xvfb", "openbox", "xdotool", "wmctrl"):
         if not shutil.which(tool):
             print(f"{tool} is missing: run scripts/install-deps.sh test", file=sys.stderr)
             return 1
     with tempfile.TemporaryDirectory(prefix="kavo-process-") as scratch:
         try:
+            if args.window_test:
+                screens = os.path.abspath(args.screens) if args.screens else None
+                return run_window_test(os.path.abspath(args.window_test), args.scale, screens,
+                                       scratch)
             run_case(os.path.abspath(args.kavo), args.case, scratch)
         except Failure as failure:
-            print(f"FAIL {args.case}: {failure}", file=sys.stderr)
+            print(f"FAIL {args.case or args.window_test}: {failure}", file=sys.stderr)
             return 1
-    print(f"PASS {args.case}: Kavo exited with status 0")
+    status = 1 if args.case.startswith("no-display") else 0
+    print(f"PASS {args.case}: Kavo exited with status {status}")
     return 0
 
 

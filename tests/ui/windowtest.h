@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -157,6 +158,14 @@ inline QString Run(const QString &program, const QStringList &arguments) {
 inline QString Words(QString text) {
     text.replace(QChar(0xFB01), QLatin1String("fi")).replace(QChar(0xFB02), QLatin1String("fl"));
     return text.simplified();
+}
+
+// The message a paste or a drop gets when it would leave a field holding `size` characters.
+inline QString TooMuchText(qsizetype size) {
+    const QLocale english(QLocale::English);
+    return QStringLiteral("Too much text for one field: with it, the field would hold %1 "
+                          "characters, and a field holds at most %2. The field is left as it was.")
+        .arg(english.toString(size), english.toString(tk::kPasteLimit));
 }
 
 // Reads each modal message box that opens, in order, and dismisses it with its OK button the

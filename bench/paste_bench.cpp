@@ -1,0 +1,103 @@
+// A paste just under the text fields' limit into a loading column of the main window: the time
+// from Edit ▸ Paste to the field drawn with its new text, the process's peak resident memory
+// before and after, and the processor time the window then takes while it sits idle. One case a
+// process, so that the peak is that case's own. Prints figures; asserts nothing.
+//
+// Usage: kavo_paste_bench --case loadings|line-ends|one-line [--idle-ms MS]
+//   loadings   lines of loadings such as "-0.123", one a line, as a spreadsheet column pastes
+//   line-ends  nothing but line ends: a line, and so a layout, for every character
+//   one-line   one line of digits without a line end
+// Runs on the platform QT_QPA_PLATFORM names (offscreen when unset).
+#include "app/kavo.h"
+#include "bench/probe.h"
+#include "ui/aboutwnd.h"
+#include "ui/controlwnd.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <sys/resource.h>
+
+namespace {
+
+const char *Option(int argc, char **argv, const char *name, const char *fallback) {
+    for (int k = 1; k + 1 < argc; ++k)
+        if (std::strcmp(argv[k], name) == 0)
+            return argv[k + 1];
+    return fallback;
+}
+
+// Characters one short of the limit, of the case's kind.
+QString Paste(const std::string &kind) {
+    const qsizetype size = tk::kPasteLimit - 1;
+    QString text;
+    if (kind == "line-ends") {
+        text = QString(size, QChar('\n'));
+    } else if (kind == "one-line") {
+        text = QString(size, QChar('7'));
+    } else {
+        text.reserve(size + 8);
+        for (int i = 0; text.size() < size; ++i)
+            text += QString::asprintf("%s0.%03d\n", i % 2 ? "-" : "", (i * 37) % 1000);
+        text.truncate(size);
+    }
+    return text;
+}
+
+double CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 +
+           usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::string kind = Option(argc, argv, "--case", "loadings");
+    const int idleMs = std::atoi(Option(argc, argv, "--idle-ms", "2000"));
+    tk::Application::SetSupportsHiDPI(true);
+    app::Kavo kavo(argc, argv);
+    app::StartUp(kavo);
+    // The splash's timer handler: the splash goes, the main window comes.
+    ui::AboutWnd()->Timer1_Action(*ui::AboutWnd()->Timer1());
+    class ui::ControlWnd &window = *ui::ControlWnd();
+    tk::TextArea &field = *window.InputFld1();
+    field.SetFocus();
+    QGuiApplication::clipboard()->setText(Paste(kind));
+    QCoreApplication::processEvents();
+    const long peakBeforeKb = probe::StatusKb("VmHWM");
+
+    QElapsedTimer clock;
+    clock.start();
+    field.paste(); // what Edit ▸ Paste and Ctrl+V do
+    field.viewport()->repaint();
+    QCoreApplication::processEvents();
+    const double pasteMs = double(clock.nsecsElapsed()) / 1e6;
+    const long peakAfterKb = probe::StatusKb("VmHWM");
+    const qsizetype held = field.document()->characterCount() - 1;
+
+    // Idle: the event loop runs with nothing to do; what the window spends is its own.
+    const double cpuBefore = CpuMs();
+    QEventLoop idle;
+    QTimer::singleShot(idleMs, &idle, &QEventLoop::quit);
+    idle.exec();
+    const double idleCpuMs = CpuMs() - cpuBefore;
+
+    std::printf("  %-10s %9lld chars held (limit %lld): paste to drawn %8.1f ms, peak RSS "
+                "%6.1f MiB before, %6.1f MiB after, idle CPU %5.1f %% over %d ms\n",
+                kind.c_str(), static_cast<long long>(held), static_cast<long long>(tk::kPasteLimit),
+                pasteMs, peakBeforeKb / 1024.0, peakAfterKb / 1024.0, 100.0 * idleCpuMs / idleMs,
+                idleMs);
+    return 0;
+}
