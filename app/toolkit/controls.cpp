@@ -137,6 +137,8 @@ void TextArea::SetText(const QString &text) {
         const QString added = DocumentLineEnds(wanted.mid(current.size()));
         WrapForIncoming(*this, end, added);
         end.insertText(added);
+        if (isReadOnly())
+            document()->clearUndoRedoStacks(); // what the program shows there is no edit
         return;
     }
     const QString whole = DocumentLineEnds(wanted);
