@@ -804,7 +804,9 @@ void ControlWndTest::windowDesign() {
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
 
-    // White wherever no control stands.
+    // White wherever no control stands, with the focus in a column, which draws no ring.
+    w->InputFld1()->SetFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w->InputFld1());
     QCOMPARE(kavotest::UncoveredPointsNotWhite(*w), 0);
 
     QVERIFY(w->menuBar()->isVisible());
