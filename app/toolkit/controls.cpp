@@ -298,18 +298,23 @@ void TextArea::insertFromMimeData(const QMimeData *source) {
     // menu bar's Paste, since the field itself does not take the key).
     if (isReadOnly() || !source->hasText())
         return;
-    const QString pasted = LeftWhole(DocumentLineEnds(source->text()), Room());
-    const qsizetype after = HeldBesideSelection() + pasted.size();
+    const QString text = source->text();
+    // The characters the field would hold, a CR LF counting as one line end: found in one pass
+    // over the text, so that a refused paste costs no copy of it. (A limited field keeps far
+    // fewer than the limit.)
+    const qsizetype after =
+        HeldBesideSelection() + std::min<qsizetype>(text.size() - text.count(u"\r\n"), Room());
     if (after > kPasteLimit) {
         // Told once the paste or the drop is over, so that no drag waits on the box.
         const QLocale english(QLocale::English);
-        const QString text = QStringLiteral("Too much text for one field: with it, the field "
-                                            "would hold %1 characters, and a field holds at "
-                                            "most %2. The field is left as it was.")
-                                 .arg(english.toString(after), english.toString(kPasteLimit));
-        QTimer::singleShot(0, this, [text] { MessageDialog::Show(text); });
+        const QString message = QStringLiteral("Too much text for one field: with it, the field "
+                                               "would hold %1 characters, and a field holds at "
+                                               "most %2. The field is left as it was.")
+                                    .arg(english.toString(after), english.toString(kPasteLimit));
+        QTimer::singleShot(0, this, [message] { MessageDialog::Show(message); });
         return;
     }
+    const QString pasted = LeftWhole(DocumentLineEnds(text), Room());
     WrapForIncoming(*this, textCursor(), pasted);
     insertPlainText(pasted);
     ensureCursorVisible();

@@ -185,15 +185,16 @@ void HostileTest::hugePaste() {
     w->InputFld2()->SetText(factor2);
     QGuiApplication::clipboard()->setText(pasted);
 
+    // As the field would hold it: every line end one CR LF, which counts as one character.
+    const QString asHeld = CrLf(pasted);
+    const QStringList messages{kavotest::TooMuchText(asHeld.size() - asHeld.count(kCrLf))};
     QElapsedTimer clock;
     clock.start();
     {
         kavotest::MessageBoxes boxes;
         PasteInto(w->InputFld1());
         if (refused) {
-            const QString kept = CrLf(pasted);
-            QTRY_COMPARE(boxes.Texts,
-                         QStringList{kavotest::TooMuchText(kept.size() - kept.count(kCrLf))});
+            QTRY_COMPARE(boxes.Texts, messages);
         } else {
             QCoreApplication::processEvents(); // a refusal would be told by now
             QCOMPARE(boxes.Texts, QStringList());
@@ -201,7 +202,7 @@ void HostileTest::hugePaste() {
     }
     const qint64 pasteMs = clock.restart();
     const QString entered = w->InputFld1()->Text();
-    QVERIFY2(entered == (refused ? QString() : CrLf(pasted)),
+    QVERIFY2(entered == (refused ? QString() : asHeld),
              refused ? "the field is left as it was" : "the field holds the pasted text");
 
     const QString factor2Entered = w->InputFld2()->Text();
