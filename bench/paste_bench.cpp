@@ -1,12 +1,15 @@
-// A paste just under the text fields' limit into a loading column of the main window: the time
-// from Edit ▸ Paste to the field drawn with its new text, the process's peak resident memory
-// before and after, and the processor time the window then takes while it sits idle. One case a
+// A paste at the text fields' limits into a loading column of the main window: the time from
+// Edit ▸ Paste to the field drawn with its new text, the process's peak resident memory before
+// and after, and the processor time the window then takes while it sits idle. One case a
 // process, so that the peak is that case's own. Prints figures; asserts nothing.
 //
-// Usage: kavo_paste_bench --case loadings|line-ends|one-line [--idle-ms MS]
-//   loadings   lines of loadings such as "-0.123", one a line, as a spreadsheet column pastes
-//   line-ends  nothing but line ends: a line, and so a layout, for every character
-//   one-line   one line of digits without a line end
+// Usage: kavo_paste_bench --case CASE [--idle-ms MS], CASE one of
+//   loadings    loadings such as "-0.123", one a line, as many lines as a field may hold
+//   line-ends   nothing but line ends, as many as a field may hold: a layout for every character
+//   wide-lines  lines of 99 digits, as many characters as a field may hold
+//   long-line   one line as long as a line may be
+//   long-lines  49 such lines
+//   matrix      10,000 rows of 50 loadings between tabs, the largest solution to compare
 // Runs on the platform QT_QPA_PLATFORM names (offscreen when unset).
 #include "app/kavo.h"
 #include "bench/probe.h"
@@ -35,20 +38,32 @@ const char *Option(int argc, char **argv, const char *name, const char *fallback
     return fallback;
 }
 
-// Characters one short of the limit, of the case's kind.
+QString Lines(qsizetype count, const QString &line) {
+    return (line + QChar('\n')).repeated(count);
+}
+
+// The case's text, at the limits: a field ends with one line more than it has line ends.
 QString Paste(const std::string &kind) {
-    const qsizetype size = tk::kPasteLimit - 1;
+    namespace limit = tk::PasteLimit;
+    if (kind == "line-ends")
+        return QString(limit::kLines - 1, QChar('\n'));
+    if (kind == "wide-lines")
+        return Lines(limit::kCharacters / 100, QString(99, QChar('4')));
+    if (kind == "long-line")
+        return QString(limit::kLineCharacters, QChar('7'));
+    if (kind == "long-lines")
+        return Lines(49, QString(limit::kLineCharacters, QChar('7')));
     QString text;
-    if (kind == "line-ends") {
-        text = QString(size, QChar('\n'));
-    } else if (kind == "one-line") {
-        text = QString(size, QChar('7'));
-    } else {
-        text.reserve(size + 8);
-        for (int i = 0; text.size() < size; ++i)
-            text += QString::asprintf("%s0.%03d\n", i % 2 ? "-" : "", (i * 37) % 1000);
-        text.truncate(size);
+    if (kind == "matrix") {
+        for (int r = 0; r < 10'000; ++r) {
+            for (int c = 0; c < 50; ++c)
+                text += QString::asprintf("%s0.%03d\t", c % 2 ? "-" : "", (r * 50 + c) % 1000);
+            text += QChar('\n');
+        }
+        return text;
     }
+    for (int i = 0; i < limit::kLines - 1; ++i)
+        text += QString::asprintf("%s0.%03d\n", i % 2 ? "-" : "", (i * 37) % 1000);
     return text;
 }
 
@@ -86,6 +101,7 @@ int main(int argc, char **argv) {
     const double pasteMs = double(clock.nsecsElapsed()) / 1e6;
     const long peakAfterKb = probe::StatusKb("VmHWM");
     const qsizetype held = field.document()->characterCount() - 1;
+    const qsizetype lines = field.document()->blockCount();
 
     // Idle: the event loop runs with nothing to do; what the window spends is its own.
     const double cpuBefore = CpuMs();
@@ -94,10 +110,9 @@ int main(int argc, char **argv) {
     idle.exec();
     const double idleCpuMs = CpuMs() - cpuBefore;
 
-    std::printf("  %-10s %9lld chars held (limit %lld): paste to drawn %8.1f ms, peak RSS "
-                "%6.1f MiB before, %6.1f MiB after, idle CPU %5.1f %% over %d ms\n",
-                kind.c_str(), static_cast<long long>(held), static_cast<long long>(tk::kPasteLimit),
-                pasteMs, peakBeforeKb / 1024.0, peakAfterKb / 1024.0, 100.0 * idleCpuMs / idleMs,
-                idleMs);
+    std::printf("  %-11s %9lld characters in %6lld lines: paste to drawn %7.1f ms, peak RSS "
+                "%6.1f MiB before, %6.1f MiB after, idle CPU %4.1f %% over %d ms\n",
+                kind.c_str(), static_cast<long long>(held), static_cast<long long>(lines), pasteMs,
+                peakBeforeKb / 1024.0, peakAfterKb / 1024.0, 100.0 * idleCpuMs / idleMs, idleMs);
     return 0;
 }

@@ -50,11 +50,11 @@ GLIBC_TUNABLES=glibc.malloc.tcache_count=0 QT_QPA_PLATFORM=offscreen \
     "$bin/kavo_window_bench" --repeats 0 --calculations 1000 \
     2>build-bench/memory.log || { cat build-bench/memory.log >&2; exit 1; }
 
-# A paste one character short of the fields' limit, on a virtual X server as on a desktop; each
-# case in a process of its own, so that the peak memory is that case's.
+# A paste at the fields' limits, on a virtual X server as on a desktop; each case in a process
+# of its own, so that the peak memory is that case's.
 echo
-echo "A paste one character short of the fields' limit into a loading column (Xvfb)"
-for case in loadings line-ends one-line; do
+echo "A paste at the fields' limits into a loading column (Xvfb)"
+for case in loadings line-ends wide-lines long-line long-lines matrix; do
     QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/kavo_paste_bench" \
         --case "$case" 2>>build-bench/paste.log || { cat build-bench/paste.log >&2; exit 1; }
 done

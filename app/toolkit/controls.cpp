@@ -264,6 +264,56 @@ qsizetype TextArea::HeldBesideSelection() const {
     return document()->characterCount() - 1 - (c.selectionEnd() - c.selectionStart());
 }
 
+QString TextArea::BeyondPasteLimit(const QString &text) const {
+    if (mLimit > 0)
+        return {}; // a limited field keeps far fewer characters than any paste limit
+    // The text as the field would take it, in one pass and without a copy: its characters (a
+    // CR LF is one line end), its line ends, and the lengths of its first, last and longest line.
+    qsizetype characters = 0, lineEnds = 0, first = -1, longest = 0, line = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        ++characters;
+        if (ch != QChar('\r') && ch != QChar('\n')) {
+            ++line;
+            continue;
+        }
+        if (ch == QChar('\r') && i + 1 < text.size() && text.at(i + 1) == QChar('\n'))
+            ++i;
+        if (first < 0)
+            first = line;
+        longest = std::max(longest, line);
+        ++lineEnds;
+        line = 0;
+    }
+    // The lines it lands in: the text before the selection joins its first line, the text
+    // after the selection its last.
+    const QTextCursor at = textCursor();
+    const QTextBlock start = document()->findBlock(at.selectionStart());
+    const QTextBlock end = document()->findBlock(at.selectionEnd());
+    const qsizetype before = at.selectionStart() - start.position();
+    const qsizetype after = end.position() + end.length() - 1 - at.selectionEnd();
+    longest =
+        lineEnds == 0 ? before + line + after : std::max({longest, before + first, line + after});
+    const qsizetype lines =
+        document()->blockCount() - (end.blockNumber() - start.blockNumber()) + lineEnds;
+    characters += HeldBesideSelection();
+
+    const QLocale english(QLocale::English);
+    const auto beyond = [&english](const char *what, qsizetype size, qsizetype most) {
+        return QString::fromLatin1(what).arg(english.toString(size), english.toString(most));
+    };
+    if (characters > PasteLimit::kCharacters)
+        return beyond("the field would hold %1 characters, and a field holds at most %2",
+                      characters, PasteLimit::kCharacters);
+    if (lines > PasteLimit::kLines)
+        return beyond("the field would hold %1 lines, and a field holds at most %2", lines,
+                      PasteLimit::kLines);
+    if (longest > PasteLimit::kLineCharacters)
+        return beyond("the field would hold a line of %1 characters, and a line holds at most %2",
+                      longest, PasteLimit::kLineCharacters);
+    return {};
+}
+
 int TextArea::Room() const {
     if (mLimit <= 0)
         return INT_MAX;
@@ -299,18 +349,11 @@ void TextArea::insertFromMimeData(const QMimeData *source) {
     if (isReadOnly() || !source->hasText())
         return;
     const QString text = source->text();
-    // The characters the field would hold, a CR LF counting as one line end: found in one pass
-    // over the text, so that a refused paste costs no copy of it. (A limited field keeps far
-    // fewer than the limit.)
-    const qsizetype after =
-        HeldBesideSelection() + std::min<qsizetype>(text.size() - text.count(u"\r\n"), Room());
-    if (after > kPasteLimit) {
+    if (const QString beyond = BeyondPasteLimit(text); !beyond.isEmpty()) {
         // Told once the paste or the drop is over, so that no drag waits on the box.
-        const QLocale english(QLocale::English);
-        const QString message = QStringLiteral("Too much text for one field: with it, the field "
-                                               "would hold %1 characters, and a field holds at "
-                                               "most %2. The field is left as it was.")
-                                    .arg(english.toString(after), english.toString(kPasteLimit));
+        const QString message = QStringLiteral("Too much text for one field: with it, %1. The "
+                                               "field is left as it was.")
+                                    .arg(beyond);
         QTimer::singleShot(0, this, [message] { MessageDialog::Show(message); });
         return;
     }

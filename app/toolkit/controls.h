@@ -15,11 +15,16 @@ class QPrinter;
 
 namespace tk {
 
-// The most characters a paste or a drop may leave in a text field: some 70,000 rows of loadings,
-// where a calculation reads at most 99. Qt keeps a layout for every line of a field; at this
-// size a paste of nothing but line ends, the worst case, takes about a second and 250 MB, and a
-// column of loadings a fifth of a second and 40 MB (bench/paste_bench.cpp).
-constexpr qsizetype kPasteLimit = 500'000;
+// What a paste or a drop may leave in a text field. Qt keeps a layout for every line of a field
+// and lays a whole line out at once: a million empty lines take 2.4 s and 490 MiB to paste, one
+// line of five million characters 2.6 s. These leave room for the largest input of any window
+// (the calculator reads 99 rows, a solution to compare 10,000 rows of 50 loadings), and at any
+// of them a paste takes under 0.3 s and 90 MiB (bench/paste_bench.cpp).
+namespace PasteLimit {
+constexpr qsizetype kCharacters = 5'000'000; // a line end counts as one
+constexpr qsizetype kLines = 100'000;
+constexpr qsizetype kLineCharacters = 100'000; // in any one line
+} // namespace PasteLimit
 
 class TextArea : public QPlainTextEdit {
 public:
@@ -68,6 +73,8 @@ protected:
 
 private:
     qsizetype HeldBesideSelection() const; // characters outside the selection
+    // Why text put in over the selection would leave the field beyond a paste limit, or "".
+    QString BeyondPasteLimit(const QString &text) const;
     int Room() const; // characters that may still be inserted over the selection
 
     int mLimit = 0;

@@ -78,6 +78,11 @@ void SetClipboard(const QString &text, const QString &html = {}) {
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
+// `lines` lines of `width` digits, each with its line end.
+QString Digits(qsizetype width, qsizetype lines) {
+    return (QString(width, QChar('4')) + QChar('\n')).repeated(lines);
+}
+
 // Drops text on a field the way a drag from another program ends: enter, move, drop.
 void DropText(tk::TextArea *field, const QString &text) {
     QMimeData mime;
@@ -851,33 +856,62 @@ void ControlWndTest::pasteRows() {
              Echo(expected, {"0.996", "0.007", "0.982", "0.449", "-0.004"}));
 }
 
-// A paste or a drop that would leave a field holding more than the limit is refused: a message
-// names the size and the limit, and the field keeps what it held. Up to the limit it goes in.
+// A paste or a drop that would take a field beyond a limit (characters, lines, or the
+// characters of one line) is refused: a message names the measure, the size and the limit,
+// and the field keeps what it held. Up to each limit the text goes in.
 void ControlWndTest::pasteLimit_data() {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("held");   // the caret after it
     QTest::addColumn<bool>("selectAll"); // the paste replaces what the field holds
     QTest::addColumn<bool>("drop");
-    QTest::addColumn<qsizetype>("size"); // characters of the paste
-    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message"); // empty when the text goes in
 
-    const qsizetype limit = tk::kPasteLimit;
+    using kavotest::Beyond;
+    using kavotest::TooMuchText;
+    namespace limit = tk::PasteLimit;
     const auto row = [](const char *name, const char *field, const char *held, bool selectAll,
-                        bool drop, qsizetype size, bool refused) {
+                        bool drop, const QString &text, const QString &message) {
         QTest::newRow(name) << QString::fromLatin1(field) << QString::fromLatin1(held) << selectAll
-                            << drop << size << refused;
+                            << drop << text << message;
     };
-    row("one over the limit into an empty column", "InputFld1", "", false, false, limit + 1, true);
-    row("exactly the limit into an empty column", "InputFld2", "", false, false, limit, false);
-    row("the limit into a column that holds a row", "InputFld1", ".5\r\n", false, false, limit,
-        true);
-    row("the limit over the whole text of a column", "InputFld1", ".5\r\n.6", true, false, limit,
-        false);
-    row("dropped: one over the limit", "InputFld2", "", false, true, limit + 1, true);
-    row("dropped: just under the limit", "InputFld1", "", false, true, limit - 1, false);
-    // The count field keeps two characters of any paste, so it never comes near the limit.
-    row("ten times the limit into the count field", "Nvariables", "", false, false, 10 * limit,
-        false);
+    // Lines of 99 digits: the characters' limit is reached long before the lines'.
+    const QString wide = Digits(99, limit::kCharacters / 100);
+    row("characters: one over the limit", "InputFld1", "", false, false, wide + '7',
+        TooMuchText(Beyond::Characters, limit::kCharacters + 1));
+    row("characters: the limit", "InputFld2", "", false, false, wide, {});
+    row("characters: the limit into a column that holds a row", "InputFld1", ".5\r\n", false, false,
+        wide, TooMuchText(Beyond::Characters, limit::kCharacters + 3));
+    row("characters: the limit over the whole text of a column", "InputFld1", ".5\r\n.6", true,
+        false, wide, {});
+    row("lines: one over the limit", "InputFld2", "", false, false,
+        QString(limit::kLines, QChar('\n')), TooMuchText(Beyond::Lines, limit::kLines + 1));
+    row("lines: the limit, CR LF line ends", "InputFld1", "", false, false,
+        QStringLiteral("\r\n").repeated(limit::kLines - 1), {});
+    row("a line: one over the limit", "InputFld2", "", false, false,
+        QString(limit::kLineCharacters + 1, QChar('7')),
+        TooMuchText(Beyond::Line, limit::kLineCharacters + 1));
+    row("a line: joined to the text before the caret, one over the limit", "InputFld1", "12345",
+        false, false, QString(limit::kLineCharacters - 4, QChar('7')),
+        TooMuchText(Beyond::Line, limit::kLineCharacters + 1));
+    row("a line: the limit, on a line of its own after the text before the caret", "InputFld1",
+        "12345", false, false, '\n' + QString(limit::kLineCharacters, QChar('7')), {});
+    row("dropped: a line one over the limit", "InputFld2", "", false, true,
+        QString(limit::kLineCharacters + 1, QChar('7')),
+        TooMuchText(Beyond::Line, limit::kLineCharacters + 1));
+    row("dropped: lines up to the limit", "InputFld1", "", false, true,
+        QString(limit::kLines - 1, QChar('\n')), {});
+    // The largest solution the Compare window reads: 10,000 rows of 50 loadings.
+    QString matrix;
+    for (int r = 0; r < 10'000; ++r) {
+        for (int c = 0; c < 50; ++c)
+            matrix += QStringLiteral("-0.%1\t").arg((r * 50 + c) % 1000, 3, 10, QChar('0'));
+        matrix += QChar('\n');
+    }
+    row("10,000 rows of 50 loadings", "InputFld2", "", false, false, matrix, {});
+    // The count field keeps two characters of any paste, so it never comes near a limit.
+    row("twice the characters' limit into the count field", "Nvariables", "", false, false,
+        wide + wide, {});
 }
 
 void ControlWndTest::pasteLimit() {
@@ -885,8 +919,8 @@ void ControlWndTest::pasteLimit() {
     QFETCH(QString, held);
     QFETCH(bool, selectAll);
     QFETCH(bool, drop);
-    QFETCH(qsizetype, size);
-    QFETCH(bool, refused);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
 
     tk::TextArea *target = Field(field);
     target->SetFocus();
@@ -896,9 +930,6 @@ void ControlWndTest::pasteLimit() {
     if (selectAll)
         QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
     const QString before = target->Text();
-    // Loadings, one a line, cut to the size.
-    QString text = QStringLiteral("-0.25\n").repeated(size / 6 + 1);
-    text.truncate(size);
 
     kavotest::MessageBoxes boxes;
     if (drop) {
@@ -908,21 +939,21 @@ void ControlWndTest::pasteLimit() {
         QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
     }
 
-    if (refused) {
-        const qsizetype after = before.size() - before.count(kCrLf) + size;
-        QTRY_COMPARE(boxes.Texts, QStringList{kavotest::TooMuchText(after)});
-        QCOMPARE(target->Text(), before);
-    } else {
-        QString expected = selectAll ? QString() : before;
-        expected += text;
-        expected.replace(QStringLiteral("\n"), kCrLf);
-        if (target->Limit() > 0)
-            expected = expected.left(target->Limit());
-        QCOMPARE(target->Text().size(), expected.size());
-        QVERIFY(target->Text() == expected);
-        QCoreApplication::processEvents(); // a refusal would be told by now
-        QCOMPARE(boxes.Texts, QStringList());
+    if (!message.isEmpty()) {
+        QTRY_COMPARE(boxes.Texts, QStringList{message});
+        QVERIFY(target->Text() == before);
+        return;
     }
+    QString expected = text;
+    expected.replace(kCrLf, QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    expected.replace(QChar('\n'), kCrLf);
+    expected.prepend(selectAll ? QString() : before);
+    if (target->Limit() > 0)
+        expected.truncate(target->Limit());
+    QCOMPARE(target->Text().size(), expected.size());
+    QVERIFY(target->Text() == expected);
+    QCoreApplication::processEvents(); // a refusal would be told by now
+    QCOMPARE(boxes.Texts, QStringList());
 }
 
 void ControlWndTest::helpIcon_data() {

@@ -147,54 +147,79 @@ void HostileTest::init() {
 }
 
 // Pastes far beyond any real column into Factor 1 are refused, and the field stays empty; those
-// within the limit go in. Either way Calculate then reads the first N rows of what it holds.
+// within the limits go in. Either way Calculate then reads the first N rows of what it holds.
 void HostileTest::hugePaste_data() {
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("factor2");
-    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("message"); // empty when the paste goes in
 
+    using kavotest::Beyond;
+    namespace limit = tk::PasteLimit;
+    // The message for a text refused on the given measure, which is taken of it as the field
+    // would hold it (every line end one character).
+    const auto refusal = [](const QString &text, Beyond what) {
+        const QStringList lines = CrLf(text).split(kCrLf);
+        qsizetype size = lines.size(); // Beyond::Lines
+        if (what == Beyond::Characters)
+            size = text.size() - text.count(kCrLf); // a CR LF is one line end
+        if (what == Beyond::Line)
+            size = std::max_element(lines.begin(), lines.end(), [](const auto &a, const auto &b) {
+                       return a.size() < b.size();
+                   })->size();
+        return kavotest::TooMuchText(what, size);
+    };
     const QStringList crlf = {kCrLf};
+    const QString tenMegabytes = Loadings(10'000'000, crlf);
     QTest::newRow("10 MB of loadings, CR LF")
-        << Loadings(10'000'000, crlf) << "5" << kFactor2 << true;
-    QTest::newRow("10 MB on one line")
-        << QStringLiteral("0.") + QString(10'000'000, QChar('7')) << "2"
-        << ".5\n.5" << true;
+        << tenMegabytes << "5" << kFactor2 << refusal(tenMegabytes, Beyond::Characters);
+    const QString oneLine = QStringLiteral("0.") + QString(10'000'000, QChar('7'));
+    QTest::newRow("10 MB on one line") << oneLine << "2"
+                                       << ".5\n.5" << refusal(oneLine, Beyond::Characters);
     QString million = Loadings(1, crlf);
     million.reserve(8'000'000);
     for (int i = 1; i < 1'000'000; ++i)
         million += QStringList{"\n.5", "\r-.25", "\r\n1", "\n"}[i % 4];
     QTest::newRow("1,000,000 lines, mixed line ends")
-        << million << "99" << Loadings(500, crlf) << true;
-    // The worst text within the limit: a line, and so a layout, for every character.
+        << million << "99" << Loadings(500, crlf) << refusal(million, Beyond::Lines);
+    const QString longLine = QStringLiteral("0.") + QString(limit::kLineCharacters, QChar('7'));
+    QTest::newRow("a loading of 100,002 characters") << longLine << "2"
+                                                     << ".5\n.5" << refusal(longLine, Beyond::Line);
+    // The most lines within the limits, and so the most layouts.
     QTest::newRow("empty lines up to the limit")
-        << QString(tk::kPasteLimit, QChar('\n')) << "3" << kFactor2 << false;
-    QString under = Loadings(tk::kPasteLimit, {QStringLiteral("\n")});
-    under.truncate(tk::kPasteLimit - 1);
-    QTest::newRow("loadings one character short of the limit")
-        << under << "99" << Loadings(500, crlf) << false;
+        << QString(limit::kLines - 1, QChar('\n')) << "3" << kFactor2 << QString();
+    // Cut at its last line end within the limit.
+    QString loadings = Loadings(limit::kLines * 12, {QStringLiteral("\n")});
+    qsizetype end = -1;
+    for (qsizetype line = 0; line < limit::kLines; ++line) // some 130,000 lines to cut from
+        end = loadings.indexOf(QChar('\n'), end + 1);
+    loadings.truncate(end);
+    QTest::newRow("loadings up to the line limit")
+        << loadings << "99" << Loadings(500, crlf) << QString();
+    QTest::newRow("a loading as long as a line may be")
+        << longLine.left(limit::kLineCharacters) << "2"
+        << ".5\n.5" << QString();
 }
 
 void HostileTest::hugePaste() {
     QFETCH(QString, pasted);
     QFETCH(QString, count);
     QFETCH(QString, factor2);
-    QFETCH(bool, refused);
+    QFETCH(QString, message);
+    const bool refused = !message.isEmpty();
 
     QTest::keyClicks(w->Nvariables(), count);
     w->InputFld2()->SetText(factor2);
     QGuiApplication::clipboard()->setText(pasted);
 
-    // As the field would hold it: every line end one CR LF, which counts as one character.
-    const QString asHeld = CrLf(pasted);
-    const QStringList messages{kavotest::TooMuchText(asHeld.size() - asHeld.count(kCrLf))};
+    const QString asHeld = CrLf(pasted); // every line end a CR LF
     QElapsedTimer clock;
     clock.start();
     {
         kavotest::MessageBoxes boxes;
         PasteInto(w->InputFld1());
         if (refused) {
-            QTRY_COMPARE(boxes.Texts, messages);
+            QTRY_COMPARE(boxes.Texts, QStringList{message});
         } else {
             QCoreApplication::processEvents(); // a refusal would be told by now
             QCOMPARE(boxes.Texts, QStringList());

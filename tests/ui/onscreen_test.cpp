@@ -225,13 +225,15 @@ private slots:
              QStringLiteral("focus-%1").arg(focused));
     }
 
-    // A paste beyond the limit is refused with its message, and the field stays as it was.
+    // A paste beyond a limit is refused with its message, and the field stays as it was.
     void pasteBeyondTheLimitIsRefused() {
         tk::TextArea *column = w->InputFld1();
         column->SetFocus();
         QTRY_COMPARE(QApplication::focusWidget(), column);
-        QString text = QStringLiteral("-0.25\n").repeated(tk::kPasteLimit / 6 + 1);
-        text.truncate(tk::kPasteLimit + 1);
+        // Loadings, one a line, a character more than a field may hold.
+        constexpr qsizetype size = tk::PasteLimit::kCharacters + 1;
+        QString text = QStringLiteral("-0.25\n").repeated(size / 6 + 1);
+        text.truncate(size);
         QGuiApplication::clipboard()->setText(text);
 
         // The box is modal: it is read, shown on the screen and dismissed from a timer that
@@ -266,7 +268,7 @@ private slots:
         });
         watch.start();
         QTest::keyClick(column, Qt::Key_V, Qt::ControlModifier);
-        QTRY_COMPARE(texts, QStringList{TooMuchText(tk::kPasteLimit + 1)});
+        QTRY_COMPARE(texts, QStringList{TooMuchText(Beyond::Characters, size)});
         QVERIFY2(seen, "the message never showed on the screen");
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(column->Text(), QString());

@@ -160,12 +160,31 @@ inline QString Words(QString text) {
     return text.simplified();
 }
 
-// The message a paste or a drop gets when it would leave a field holding `size` characters.
-inline QString TooMuchText(qsizetype size) {
+// The measures a paste or a drop may not take a field beyond.
+enum class Beyond { Characters, Lines, Line };
+
+// The message a paste or a drop gets when it would leave a field at `size` of that measure.
+inline QString TooMuchText(Beyond what, qsizetype size) {
     const QLocale english(QLocale::English);
-    return QStringLiteral("Too much text for one field: with it, the field would hold %1 "
-                          "characters, and a field holds at most %2. The field is left as it was.")
-        .arg(english.toString(size), english.toString(tk::kPasteLimit));
+    QString beyond;
+    switch (what) {
+    case Beyond::Characters:
+        beyond = QStringLiteral("the field would hold %1 characters, and a field holds at most %2")
+                     .arg(english.toString(size), english.toString(tk::PasteLimit::kCharacters));
+        break;
+    case Beyond::Lines:
+        beyond = QStringLiteral("the field would hold %1 lines, and a field holds at most %2")
+                     .arg(english.toString(size), english.toString(tk::PasteLimit::kLines));
+        break;
+    case Beyond::Line:
+        beyond =
+            QStringLiteral("the field would hold a line of %1 characters, and a line holds "
+                           "at most %2")
+                .arg(english.toString(size), english.toString(tk::PasteLimit::kLineCharacters));
+        break;
+    }
+    return QStringLiteral("Too much text for one field: with it, %1. The field is left as it was.")
+        .arg(beyond);
 }
 
 // Reads each modal message box that opens, in order, and dismisses it with its OK button the
