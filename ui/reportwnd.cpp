@@ -45,7 +45,7 @@ const tk::WindowDesign kWindow{
 const tk::ControlDesign kControls[] = {
     {.name = "ReportFld", .kind = Kind::TextArea, .tab = 0,
      .left = 0, .top = 0, .width = 600, .height = 510,
-     .font = Font::Courier, .size = 12,
+     .font = Font::Courier, .size = 10, .sizeUnit = tk::SizeUnit::Point,
      .readOnly = true, .scrollBar = true,
      .anchors = tk::AnchorLeft | tk::AnchorTop | tk::AnchorBottom,
      .accessibleName = "Report",

@@ -306,8 +306,12 @@ void ReportWndTest::opensFromTheMenuAfterACompletedCalculation() {
     QVERIFY(report->ReportFld()->isReadOnly());
     QVERIFY(QFontInfo(report->ReportFld()->font()).fixedPitch());
     QCOMPARE(report->CopyBtn()->text(), QStringLiteral("Copy report"));
-    // Wide enough that no line of the report wraps, so its tables stay tables.
+    // Sized in points like the desktop's other text, never smaller than the menus', and still
+    // wide enough that no line of the report wraps, so its tables stay tables.
     tk::TextArea *field = report->ReportFld();
+    QVERIFY(field->font().pointSize() > 0);
+    QVERIFY(QFontInfo(field->font()).pixelSize() >=
+            QFontInfo(report->menuWidget()->font()).pixelSize());
     const QFontMetricsF metrics(field->font());
     const qreal room = field->viewport()->width() - 2 * field->document()->documentMargin();
     for (const QString &line : field->Text().split(kCrLf))
