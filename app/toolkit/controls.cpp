@@ -23,6 +23,13 @@ namespace tk {
 
 namespace {
 
+// Whether Qt begins a new block (a line of the field) at this character when text is inserted:
+// CR and LF, and also the paragraph separator U+2029 and the two frame marks.
+bool StartsNewBlock(QChar ch) {
+    return ch == QChar('\r') || ch == QChar('\n') || ch == QChar::ParagraphSeparator ||
+           ch == QChar(0xFDD0) || ch == QChar(0xFDD1);
+}
+
 // Line ends as a QTextDocument keeps them: one '\n' per break, whatever the source used.
 QString DocumentLineEnds(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -273,7 +280,7 @@ QString TextArea::BeyondPasteLimit(const QString &text) const {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
         ++characters;
-        if (ch != QChar('\r') && ch != QChar('\n')) {
+        if (!StartsNewBlock(ch)) {
             ++line;
             continue;
         }

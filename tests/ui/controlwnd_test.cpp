@@ -888,6 +888,10 @@ void ControlWndTest::pasteLimit_data() {
         QString(limit::kLines, QChar('\n')), TooMuchText(Beyond::Lines, limit::kLines + 1));
     row("lines: the limit, CR LF line ends", "InputFld1", "", false, false,
         QStringLiteral("\r\n").repeated(limit::kLines - 1), {});
+    // Qt begins a line at a paragraph separator too, so those count like line ends.
+    row("lines: one over the limit, paragraph separators", "InputFld1", "", false, false,
+        QString(limit::kLines, QChar::ParagraphSeparator),
+        TooMuchText(Beyond::Lines, limit::kLines + 1));
     row("a line: one over the limit", "InputFld2", "", false, false,
         QString(limit::kLineCharacters + 1, QChar('7')),
         TooMuchText(Beyond::Line, limit::kLineCharacters + 1));
