@@ -3,9 +3,11 @@
 
 #include <QMessageBox>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <vector>
 
 namespace tk {
@@ -16,8 +18,9 @@ Application *gApp = nullptr;
 
 // While the application object is made, Qt connects to the windowing system, and without one it
 // ends the process with a fatal message that blames the installation. What Qt says meanwhile is
-// held back: on success it goes out as usual; on a fatal message the user reads one line that
-// says what is missing and how to do without it.
+// held back: on success it goes out as usual. On a fatal message for want of a display, the user
+// reads one line that says what is missing and how to do without it; on any other fatal message
+// (a platform plugin missing, say) Qt's own words go out, since they name the cause.
 struct HeldBack {
     QtMsgType type;
     QByteArray file, function, category;
@@ -27,19 +30,37 @@ struct HeldBack {
 
 const char *gProgram = nullptr; // as started, for the line's commands
 QtMessageHandler gPrevious = nullptr;
+std::mutex gHeldBackLock; // Qt may speak from a thread of its own meanwhile
 std::vector<HeldBack> *gHeldBack = nullptr;
 
+void PassOn(const HeldBack &held) {
+    const QMessageLogContext context(held.file.constData(), held.line, held.function.constData(),
+                                     held.category.constData());
+    if (gPrevious)
+        gPrevious(held.type, context, held.message);
+}
+
 void WhileMaking(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    const std::lock_guard lock(gHeldBackLock);
+    HeldBack said{type, context.file, context.function, context.category, context.line, message};
     if (type != QtFatalMsg) {
-        gHeldBack->push_back(
-            {type, context.file, context.function, context.category, context.line, message});
+        gHeldBack->push_back(std::move(said));
         return;
     }
-    std::fprintf(stderr,
-                 "Kavo needs a graphical display, and none could be opened; without one, run "
-                 "it on a virtual X server (xvfb-run -a %s) or on Qt's offscreen platform "
-                 "(QT_QPA_PLATFORM=offscreen %s).\n",
-                 gProgram, gProgram);
+    const bool noDisplay = std::any_of(gHeldBack->begin(), gHeldBack->end(), [](const auto &h) {
+        return h.message.contains(QLatin1String("could not connect to display"));
+    });
+    if (noDisplay) {
+        std::fprintf(stderr,
+                     "Kavo needs a graphical display, and none could be opened; without one, run "
+                     "it on a virtual X server (xvfb-run -a %s) or on Qt's offscreen platform "
+                     "(QT_QPA_PLATFORM=offscreen %s).\n",
+                     gProgram, gProgram);
+    } else {
+        for (const HeldBack &held : *gHeldBack)
+            PassOn(held);
+        std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+    }
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -53,12 +74,9 @@ int &Watched(int &argc, char **argv) {
 
 void Made() {
     qInstallMessageHandler(gPrevious);
-    for (const HeldBack &held : *gHeldBack) {
-        const QMessageLogContext context(held.file.constData(), held.line,
-                                         held.function.constData(), held.category.constData());
-        if (gPrevious)
-            gPrevious(held.type, context, held.message);
-    }
+    const std::lock_guard lock(gHeldBackLock);
+    for (const HeldBack &held : *gHeldBack)
+        PassOn(held);
     delete gHeldBack;
     gHeldBack = nullptr;
 }

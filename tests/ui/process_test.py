@@ -21,7 +21,7 @@ import tempfile
 import time
 
 CASES = ("close", "close-with-description", "ctrl-q", "ctrl-q-in-description", "titles",
-         "no-display", "no-display-server")
+         "no-display", "no-display-server", "no-platform-plugin")
 
 
 class Failure(Exception):
@@ -144,11 +144,15 @@ def free_display():
 
 
 def check_no_display(kavo, case, scratch):
-    """Started without a display, Kavo says so in one line and exits with status 1."""
+    """Started without a display, Kavo says so in one line and exits with status 1. A platform
+    that cannot be loaded is not a missing display: Qt's own words, which name the plugin, go
+    out instead, and the status is 1 as well."""
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY")}
     if case == "no-display-server":
         env["DISPLAY"] = free_display()
+    if case == "no-platform-plugin":
+        env["QT_QPA_PLATFORM"] = "kavo-no-such-platform"
     env.update(HOME=scratch, XDG_RUNTIME_DIR=scratch)
     try:
         done = subprocess.run([kavo], env=env, cwd=scratch, capture_output=True, text=True,
@@ -156,6 +160,12 @@ def check_no_display(kavo, case, scratch):
     except subprocess.TimeoutExpired:
         raise Failure("Kavo was still running 30 s later") from None
     lines = done.stderr.splitlines()
+    if case == "no-platform-plugin":
+        if (done.returncode != 1 or "needs a graphical display" in done.stderr
+                or '"kavo-no-such-platform"' not in done.stderr):
+            raise Failure(f"status {done.returncode}, wanted 1; errors {done.stderr!r}, wanted "
+                          "Qt's words naming the platform")
+        return
     if done.returncode != 1 or done.stdout or len(lines) != 1:
         raise Failure(f"status {done.returncode}, wanted 1; output {done.stdout!r}, "
                       f"errors {done.stderr!r}, wanted one line")
@@ -166,7 +176,7 @@ def check_no_display(kavo, case, scratch):
 
 
 def run_case(kavo, case, scratch):
-    if case.startswith("no-display"):
+    if case.startswith("no-"):
         check_no_display(kavo, case, scratch)
         return
     with Desktop(scratch) as desktop, open(os.path.join(scratch, "kavo.log"), "w") as log:
@@ -230,7 +240,7 @@ def main():
         except Failure as failure:
             print(f"FAIL {args.case or args.window_test}: {failure}", file=sys.stderr)
             return 1
-    status = 1 if args.case.startswith("no-display") else 0
+    status = 1 if args.case.startswith("no-") else 0
     print(f"PASS {args.case}: Kavo exited with status {status}")
     return 0
 
