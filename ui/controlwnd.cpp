@@ -207,9 +207,11 @@ void ControlWnd::CalculateBtn_Action(tk::PushButton &) {
 
 void ControlWnd::EnterColumns(const QString &count, const QString &factor1,
                               const QString &factor2) {
-    Nvariables()->SetText(count);
-    InputFld1()->SetText(factor1);
-    InputFld2()->SetText(factor2);
+    // What the user had in the fields stays within reach of Undo; the old result, which
+    // belonged to other data, does not.
+    Nvariables()->Replace(count);
+    InputFld1()->Replace(factor1);
+    InputFld2()->Replace(factor2);
     OutFld()->SetText({});
 }
 

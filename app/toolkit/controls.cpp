@@ -165,6 +165,14 @@ void TextArea::Empty() {
     all.removeSelectedText();
 }
 
+void TextArea::Replace(const QString &text) {
+    const QString wanted = DocumentLineEnds(mLimit > 0 ? LeftWhole(text, mLimit) : text);
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    WrapForIncoming(*this, all, wanted);
+    all.insertText(wanted);
+}
+
 void TextArea::SetFocus() {
     setFocus(Qt::OtherFocusReason);
 }

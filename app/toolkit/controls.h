@@ -44,6 +44,8 @@ public:
     void SetText(const QString &text);
     // Empties the field as one edit, which the field's Undo takes back, read-only or not.
     void Empty();
+    // Puts the text in place of the whole content as one edit, which Undo takes back.
+    void Replace(const QString &text);
     void SetFocus();
     void SetLimit(int limit);
     int Limit() const { return mLimit; }

@@ -158,6 +158,7 @@ private slots:
     void clearIsUndoable_data();
     void clearIsUndoable();
     void freshFieldsHaveNothingToUndo();
+    void enteredColumnsAreUndoable();
 
     void countFieldShowsItsFirstLine_data();
     void countFieldShowsItsFirstLine();
@@ -574,6 +575,31 @@ void ControlWndTest::clearIsUndoable() {
 
     for (qsizetype i = 0; i < fields.size(); ++i)
         QCOMPARE(fields[i]->Text(), fields[i] == target ? before[i] : QString());
+}
+
+// Columns put into the form from elsewhere (a pair of the Compare window) replace what the user
+// had as one edit per field, which Undo takes back; the old result is not brought back.
+void ControlWndTest::enteredColumnsAreUndoable() {
+    FillForm("5", kFactor1, kFactor2);
+    PressCalculate();
+    const QList<tk::TextArea *> inputs{w->Nvariables(), w->InputFld1(), w->InputFld2()};
+    QStringList before;
+    for (tk::TextArea *f : inputs)
+        before << f->Text();
+
+    w->EnterColumns(QStringLiteral("3"), QStringLiteral(".1\r\n.2\r\n.3"),
+                    QStringLiteral(".3\r\n.2\r\n.1"));
+    QCOMPARE(w->Nvariables()->Text(), QStringLiteral("3"));
+    QCOMPARE(w->InputFld1()->Text(), QStringLiteral(".1\r\n.2\r\n.3"));
+    QCOMPARE(w->InputFld2()->Text(), QStringLiteral(".3\r\n.2\r\n.1"));
+    QCOMPARE(w->OutFld()->Text(), QString());
+    QVERIFY(!w->OutFld()->CanUndo());
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        inputs[i]->SetFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), inputs[i]);
+        QTest::keyClick(inputs[i], Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(inputs[i]->Text(), before[i]);
+    }
 }
 
 // A new window's fields offer nothing to undo, and one Undo takes back one typed character.
