@@ -186,18 +186,6 @@ std::string List(const std::vector<std::size_t> &indices, const std::vector<std:
     return text;
 }
 
-// Characters of a UTF-8 text: every byte that does not continue a character.
-std::size_t Columns(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
-        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    }));
-}
-
-void Pad(std::string &line, std::string_view text, std::size_t width, bool right) {
-    const std::string padding(width - std::min(width, Columns(text)), ' ');
-    line += right ? padding + std::string(text) : std::string(text) + padding;
-}
-
 // A table in aligned columns: text to the left, numbers to the right, two blanks between.
 void PrintTable(const ResultTable &table, std::string &out) {
     std::vector<std::size_t> widths(table.Header.size(), 0);
@@ -223,7 +211,7 @@ void PrintTable(const ResultTable &table, std::string &out) {
             if (j > 0) {
                 text += "  ";
             }
-            Pad(text, cellText(j), widths[j], numeric[j]);
+            text += numeric[j] ? PadLeft(cellText(j), widths[j]) : PadRight(cellText(j), widths[j]);
         }
         while (!text.empty() && text.back() == ' ') {
             text.pop_back();
@@ -242,7 +230,7 @@ void PrintTable(const ResultTable &table, std::string &out) {
 } // namespace
 
 std::string Shown(const ResultCell &cell) {
-    return cell.IsNumber ? Decimals(cell.Value, cell.Places) : cell.Text;
+    return cell.IsNumber ? Fixed(cell.Value, cell.Places) : cell.Text;
 }
 
 std::string Exact(const ResultCell &cell) {
@@ -250,20 +238,6 @@ std::string Exact(const ResultCell &cell) {
         return {};
     }
     return cell.IsNumber ? PlainText(cell.Value) : cell.Text;
-}
-
-std::string Decimals(double value, int decimals) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (result.ec != std::errc()) {
-        return PlainText(value);
-    }
-    std::string text(buffer, result.ptr);
-    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) {
-        text.erase(0, 1);
-    }
-    return text;
 }
 
 std::vector<ResultTable> ResultTables(const SolutionPair &pair, const Comparison &comparison,
@@ -299,7 +273,7 @@ std::vector<std::string> ResultNotes(const SolutionPair &pair, const Comparison 
         const auto c = [&](std::size_t otherFactor) {
             const std::size_t i = a.OfA ? a.Factor : otherFactor;
             const std::size_t j = a.OfA ? otherFactor : a.Factor;
-            return Decimals(std::fabs(comparison.Congruence[i * comparison.FactorsB + j]), 3);
+            return Fixed(std::fabs(comparison.Congruence[i * comparison.FactorsB + j]), 3);
         };
         notes.push_back(std::string("Ambiguous: ") + (a.OfA ? "A's " : "B's ") + own[a.Factor] +
                         " is paired with " + (a.OfA ? "B's " : "A's ") + other[a.Partner] +

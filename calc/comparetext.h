@@ -37,9 +37,6 @@ struct ResultTable {
     std::vector<bool> Marked; // per row: marked in the window and the printout
 };
 
-// Rounded text of a number, with a fixed count of decimals and never "-0.00".
-std::string Decimals(double value, int decimals);
-
 // The tables of a comparison, in the order of the exchange format (the rotated loadings, shown
 // but not exchanged, after the Procrustes congruences). Left out when they do not apply: the
 // Procrustes tables with unequal numbers of factors, the baseline while baseline is null or

@@ -89,7 +89,7 @@ std::optional<LoadingFault> FaultOf(std::string_view text, double value) {
 }
 
 bool IsBlank(std::string_view row) {
-    return row.find_first_not_of(' ') == std::string_view::npos;
+    return TrimBlanks(row).empty();
 }
 
 // Counts the rows after the cursor's position that hold more than blanks, up to the echo

@@ -21,39 +21,6 @@ constexpr std::string_view kMacCallumCite = "MacCallum et al. (1999)";
 
 // ---- Figures as text ----
 
-std::size_t Columns(std::string_view text) {
-    // UTF-8: count every byte that does not continue a character.
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
-        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    }));
-}
-
-std::string PadLeft(std::string_view text, std::size_t width) {
-    const std::size_t columns = Columns(text);
-    return std::string(columns < width ? width - columns : 0, ' ') + std::string(text);
-}
-
-std::string PadRight(std::string_view text, std::size_t width) {
-    const std::size_t columns = Columns(text);
-    return std::string(text) + std::string(columns < width ? width - columns : 0, ' ');
-}
-
-// value with a fixed number of decimals, never "-0.0000". For the bounded figures of the report
-// (c, r, means, shares in per cent), whose integer part has a few digits at most.
-std::string Fixed(double value, int decimals) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (result.ec != std::errc()) {
-        return PlainText(value); // too long for a fixed form: the exponent form instead
-    }
-    std::string text(buffer, result.ptr);
-    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) {
-        text.erase(0, 1);
-    }
-    return text;
-}
-
 // value to 15 significant digits, trailing zeros kept: without an exponent down to 1e-5, below
 // that (a coefficient from loadings as small as 1e-300 is possible) in the exponent form. The
 // digits are those of PrintedValue(value), on which the bands are read.

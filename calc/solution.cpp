@@ -11,7 +11,6 @@
 namespace calc {
 namespace {
 
-constexpr std::string_view kNoBreakSpace = "\xC2\xA0"; // U+00A0
 constexpr std::string_view kMaxVariablesText = "10,000";
 static_assert(kMaxVariables == 10'000, "kMaxVariablesText spells kMaxVariables");
 constexpr std::string_view kCutoffHint =
@@ -31,31 +30,6 @@ struct Cell {
 using Unquoted = std::deque<std::string>;
 
 enum class Separator { Tab, Semicolon, Comma, Blanks };
-
-// The length of the blank at pos (a space or a no-break space), or 0.
-std::size_t BlankLength(std::string_view text, std::size_t pos) {
-    if (pos < text.size() && text[pos] == ' ') {
-        return 1;
-    }
-    return text.substr(pos).starts_with(kNoBreakSpace) ? kNoBreakSpace.size() : 0;
-}
-
-std::string_view Trim(std::string_view text) {
-    std::size_t start = 0;
-    while (const std::size_t blank = BlankLength(text, start)) {
-        start += blank;
-    }
-    text.remove_prefix(start);
-    for (;;) {
-        if (text.ends_with(' ')) {
-            text.remove_suffix(1);
-        } else if (text.ends_with(kNoBreakSpace)) {
-            text.remove_suffix(kNoBreakSpace.size());
-        } else {
-            return text;
-        }
-    }
-}
 
 std::vector<Line> SplitLines(std::string_view text) {
     std::vector<Line> lines;
@@ -174,8 +148,8 @@ std::vector<Cell> SplitCells(std::string_view line, Separator separator, Unquote
         } else {
             end = std::min(line.find(mark, pos), line.size());
         }
-        if (!cell.quoted || !Trim(line.substr(pos, end - pos)).empty()) {
-            cell.text = Trim(line.substr(start, end - start));
+        if (!cell.quoted || !TrimBlanks(line.substr(pos, end - pos)).empty()) {
+            cell.text = TrimBlanks(line.substr(start, end - start));
             cell.quoted = false; // text after the closing quote: the cell is taken as written
         }
         cells.push_back(cell);
@@ -195,14 +169,14 @@ std::vector<Cell> SplitCells(std::string_view line, Separator separator, Unquote
 }
 
 bool StartsWithWord(std::string_view line, std::string_view word) {
-    return Trim(line).starts_with(word);
+    return TrimBlanks(line).starts_with(word);
 }
 
 // Passes over what R prints around a loading matrix: the "Loadings:" heading, and the block of
 // SS loadings, Proportion Var and Cumulative Var with the header line above it that repeats the
 // factor names.
 void SkipPrintedParts(std::vector<Line> &lines, Solution &solution, Unquoted &unquoted) {
-    if (!lines.empty() && Trim(lines.front().text) == "Loadings:") {
+    if (!lines.empty() && TrimBlanks(lines.front().text) == "Loadings:") {
         lines.erase(lines.begin());
         solution.SkippedLoadingsHeading = true;
     }
@@ -279,9 +253,9 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label) {
     std::vector<Line> lines = SplitLines(text);
     // Blank lines, and the empty rows a spreadsheet copies as Tabs alone, hold no variable.
     std::erase_if(lines, [](const Line &l) {
-        std::string_view rest = Trim(l.text);
+        std::string_view rest = TrimBlanks(l.text);
         while (rest.starts_with('\t')) {
-            rest = Trim(rest.substr(1));
+            rest = TrimBlanks(rest.substr(1));
         }
         return rest.empty();
     });

@@ -1,6 +1,7 @@
 // Kavo's text and number operations; see text.h.
 #include "calc/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -28,16 +29,10 @@ std::string_view DigitRun(std::string_view text, std::size_t &pos) {
     return text.substr(start, pos - start);
 }
 
-// Advances pos past the blanks (space, no-break space) that start there.
+// Advances pos past the blanks that start there.
 void SkipBlanks(std::string_view text, std::size_t &pos) {
-    for (;;) {
-        if (pos < text.size() && text[pos] == ' ') {
-            ++pos;
-        } else if (text.substr(pos).starts_with(kNoBreakSpace)) {
-            pos += kNoBreakSpace.size();
-        } else {
-            return;
-        }
+    while (const std::size_t blank = BlankLength(text, pos)) {
+        pos += blank;
     }
 }
 
@@ -163,6 +158,59 @@ bool IsPlainNumber(std::string_view text) {
     }
     SkipBlanks(text, pos);
     return pos == text.size();
+}
+
+std::size_t BlankLength(std::string_view text, std::size_t pos) {
+    if (pos < text.size() && text[pos] == ' ') {
+        return 1;
+    }
+    return pos < text.size() && text.substr(pos).starts_with(kNoBreakSpace) ? kNoBreakSpace.size()
+                                                                            : 0;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    std::size_t start = 0;
+    SkipBlanks(text, start);
+    text.remove_prefix(start);
+    for (;;) {
+        if (text.ends_with(' ')) {
+            text.remove_suffix(1);
+        } else if (text.ends_with(kNoBreakSpace)) {
+            text.remove_suffix(kNoBreakSpace.size());
+        } else {
+            return text;
+        }
+    }
+}
+
+std::size_t Columns(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
+        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    }));
+}
+
+std::string PadLeft(std::string_view text, std::size_t width) {
+    const std::size_t columns = Columns(text);
+    return std::string(columns < width ? width - columns : 0, ' ') + std::string(text);
+}
+
+std::string PadRight(std::string_view text, std::size_t width) {
+    const std::size_t columns = Columns(text);
+    return std::string(text) + std::string(columns < width ? width - columns : 0, ' ');
+}
+
+std::string Fixed(double value, int decimals) {
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc()) {
+        return PlainText(value);
+    }
+    std::string text(buffer, result.ptr);
+    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) {
+        text.erase(0, 1);
+    }
+    return text;
 }
 
 std::string PlainText(double value) {

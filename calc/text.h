@@ -31,6 +31,27 @@ bool IsPlainNumber(std::string_view text);
 // one "-1". Infinities give "inf" / "-inf", NaN "nan".
 std::string PlainText(double value);
 
+// Length in bytes of the blank that starts at pos: 1 for a space, 2 for a no-break space
+// (U+00A0), 0 for anything else or past the end. The one definition of a blank.
+std::size_t BlankLength(std::string_view text, std::size_t pos);
+
+// The text without the blanks at its start and end.
+std::string_view TrimBlanks(std::string_view text);
+
+// Characters of a UTF-8 text, which is its width in a fixed-pitch font: every byte that does not
+// continue a character.
+std::size_t Columns(std::string_view text);
+
+// The text with blanks before it (PadLeft, aligned right) or after it (PadRight, aligned left)
+// up to width characters; unchanged when it is as wide already.
+std::string PadLeft(std::string_view text, std::size_t width);
+std::string PadRight(std::string_view text, std::size_t width);
+
+// The value with a fixed number of decimals, '.' as the point, never "-0.00"; the plain text
+// where the fixed form would not fit in 64 characters. For figures whose integer part has a
+// few digits at most.
+std::string Fixed(double value, int decimals);
+
 // Length in bytes of the line end that starts at pos: 2 for CR LF, 1 for a lone CR or LF, 3 for
 // U+2028 and U+2029 (UTF-8), and 0 when no line end starts there (or pos is past the end). The
 // one definition of a line end, for the calculator's rows and every other reader of lines.

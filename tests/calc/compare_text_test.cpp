@@ -231,33 +231,6 @@ INSTANTIATE_TEST_SUITE_P(
                     LeftOutCase{"BaselineStopped", kThree, kThree, 1, kBeforeTheBaseline}),
     CaseName<LeftOutCase>);
 
-struct DecimalsCase {
-    std::string name;
-    double value;
-    int decimals;
-    std::string text;
-};
-
-void PrintTo(const DecimalsCase &c, std::ostream *os) {
-    *os << c.name;
-}
-
-class DecimalsTest : public testing::TestWithParam<DecimalsCase> {};
-
-TEST_P(DecimalsTest, Rounds) {
-    EXPECT_EQ(calc::Decimals(GetParam().value, GetParam().decimals), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, DecimalsTest,
-                         testing::Values(DecimalsCase{"Two", .95321, 2, "0.95"},
-                                         DecimalsCase{"RoundsUp", .9951, 2, "1.00"},
-                                         DecimalsCase{"FromTheBinaryValue", .955, 2, "0.95"},
-                                         DecimalsCase{"Negative", -.4449, 3, "-0.445"},
-                                         DecimalsCase{"NoMinusZero", -.0004, 3, "0.000"},
-                                         DecimalsCase{"One", 1, 3, "1.000"},
-                                         DecimalsCase{"MinusOne", -1, 2, "-1.00"}),
-                         CaseName<DecimalsCase>);
-
 TEST(Notes, SayWhatTheTablesDoNot) {
     const calc::SolutionPair pair =
         Read("x1 1 .8\nx2 0 .6\nx3 0 0\nx4 .1 .1", "x1 1 0 .1\nx2 0 1 .1\nx3 0 0 .1\nx4 .1 .1 .9");

@@ -201,6 +201,34 @@ INSTANTIATE_TEST_SUITE_P(
                     PlainTextCase{"NegativeInfinity", -kInf, "-inf"}),
     CaseName<PlainTextCase>);
 
+// Figures with a fixed count of decimals, rounded from the binary value, never "-0.000".
+struct FixedCase {
+    std::string name;
+    double value;
+    int decimals;
+    std::string text;
+};
+
+void PrintTo(const FixedCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class FixedTest : public testing::TestWithParam<FixedCase> {};
+
+TEST_P(FixedTest, Rounds) {
+    EXPECT_EQ(calc::Fixed(GetParam().value, GetParam().decimals), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FixedTest,
+                         testing::Values(FixedCase{"Two", .95321, 2, "0.95"},
+                                         FixedCase{"RoundsUp", .9951, 2, "1.00"},
+                                         FixedCase{"FromTheBinaryValue", .955, 2, "0.95"},
+                                         FixedCase{"Negative", -.4449, 3, "-0.445"},
+                                         FixedCase{"NoMinusZero", -.0004, 3, "0.000"},
+                                         FixedCase{"One", 1, 3, "1.000"},
+                                         FixedCase{"MinusOne", -1, 2, "-1.00"}),
+                         CaseName<FixedCase>);
+
 // ---- Display text of the coefficient ----
 
 struct FormatCase {

@@ -241,7 +241,7 @@ private slots:
                     e.figures
                         .Congruence[static_cast<std::size_t>(i) * 5 + static_cast<std::size_t>(j)];
                 const QModelIndex index = map->model()->index(i, j + 1);
-                QCOMPARE(index.data().toString(), QString::fromStdString(calc::Decimals(c, 2)));
+                QCOMPARE(index.data().toString(), QString::fromStdString(calc::Fixed(c, 2)));
                 QCOMPARE(index.data(Qt::ToolTipRole).toString(),
                          QString::fromStdString(calc::PlainText(c)));
             }
