@@ -246,6 +246,17 @@ std::optional<std::string> LoadingProblem(const Cell &cell, double &value) {
     return std::nullopt;
 }
 
+// Whether the first cells of the rows are 1, 2, 3, ... in turn.
+bool CountsTheRows(const std::vector<std::vector<Cell>> &rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].empty() || rows[i].front().quoted ||
+            rows[i].front().text != std::to_string(i + 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 SolutionReading ReadSolution(std::string_view text, std::string_view label) {
@@ -304,11 +315,16 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label) {
     }
     const std::size_t width = rows[widest].size();
     const std::size_t widestRow = lines[first + widest].number;
-    // Names in the first column: a name in the first row, or a header one cell short of it.
+    // Names in the first column: a name in the first row, or a header one cell short of it
+    // over first cells that are no loadings: not numbers, or the rows counted 1, 2, 3, ... as R
+    // prints a data frame's. A short header over rows of numbers leaves them loadings, and the
+    // header's width is then the problem.
     const std::vector<Cell> &firstRow = rows.front();
-    const bool namedByCell =
-        !firstRow.empty() && !firstRow.front().text.empty() && !IsNumber(firstRow.front());
-    const bool named = namedByCell || (!header.empty() && header.size() + 1 == width);
+    const bool firstIsNumber = !firstRow.empty() && IsNumber(firstRow.front());
+    const bool namedByCell = !firstRow.empty() && !firstRow.front().text.empty() && !firstIsNumber;
+    const bool namedByHeader =
+        !header.empty() && header.size() + 1 == width && (!firstIsNumber || CountsTheRows(rows));
+    const bool named = namedByCell || namedByHeader;
     const std::size_t factors = width - (named ? 1 : 0);
     if (factors == 0) {
         return Failed(Where(label, widestRow) + " holds no loadings.");

@@ -62,10 +62,12 @@ struct SolutionReading {
 // blanks, as R prints a matrix. A cell in double quotes is a name, never a number. The first
 // line is a header of factor names when it holds no number; the first column holds variable
 // names when its first cell is a name, or when the header is one cell short of the rows (R's
-// print). Numbers are read by TextToNumber, but a loading cell must be a number as a whole.
-// The first problem found stops the reading: an empty solution, a ragged row, an empty cell, a
-// cell that is not a number, a loading outside -1 to 1, more than kMaxVariables rows or
-// kMaxFactors factors, a factor whose loadings are all 0, a single variable.
+// print) and the first cells are names or count the rows 1, 2, 3, ...; a short header over
+// rows that begin with loadings is a header of the wrong width. Numbers are read by TextToNumber,
+// but a loading cell must be a number as a whole. The first problem found stops the reading: an
+// empty solution, a ragged row, an empty cell, a cell that is not a number, a loading outside -1 to
+// 1, more than kMaxVariables rows or kMaxFactors factors, a factor whose loadings are all 0, a
+// single variable.
 SolutionReading ReadSolution(std::string_view text, std::string_view label);
 
 // Two solutions with B's rows in A's order, and the names every table uses.
