@@ -398,10 +398,14 @@ Comparison Compare(const SolutionPair &pair) {
     out.Congruence = CongruenceMatrix(pair.A, pair.B);
     Match(out);
     Align(pair, out);
-    if (out.FactorsA == out.FactorsB) {
+    if (Rotates(pair)) {
         Rotate(pair, out);
     }
     return out;
+}
+
+bool Rotates(const SolutionPair &pair) {
+    return pair.A.Factors == pair.B.Factors;
 }
 
 std::vector<std::size_t> DrawOrder(std::size_t variables, std::int64_t draw) {

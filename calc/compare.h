@@ -78,6 +78,10 @@ struct Comparison {
 // computed from the loadings as read, as the calculator computes c.
 Comparison Compare(const SolutionPair &pair);
 
+// Whether Compare rotates B toward A, and so whether a baseline can run: both solutions have the
+// same number of factors.
+bool Rotates(const SolutionPair &pair);
+
 // Where a baseline draw's rotated congruence must reach the observed one: at least the observed
 // value less this, since the same sums taken another way may differ in their last bits.
 inline constexpr double kReachTolerance = 1e-12;

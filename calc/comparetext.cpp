@@ -79,7 +79,8 @@ ResultTable CongruenceTable(const SolutionPair &pair, const Comparison &c) {
 ResultTable MatchingTable(const SolutionPair &pair, const Comparison &c) {
     ResultTable table =
         Table(ResultKind::Matching, "Matching",
-              "Matching: the pairing of the factors with the largest sum of |c| (Kuhn, 1955)",
+              "Matching: the pairing of the factors with the largest sum of |c| " +
+                  std::string(references::kKuhnCite),
               {"A", "B", "Reflected", "c", "Lorenzo-Seva & ten Berge", "MacCallum et al."},
               {true, true, true, true, false, false});
     for (const FactorPair &p : c.Pairs) {
@@ -115,8 +116,8 @@ ResultTable SolutionTable(const Comparison &c) {
 
 ResultTable ProcrustesTable(const SolutionPair &pair, const Comparison &c) {
     ResultTable table = Table(ResultKind::Procrustes, "Procrustes congruence",
-                              "Congruence after the orthogonal Procrustes rotation of B toward A "
-                              "(Schönemann, 1966)",
+                              "Congruence after the orthogonal Procrustes rotation of B toward A " +
+                                  std::string(references::kSchoenemannCite),
                               {"A", "B", "c"}, {true, true, true});
     for (const FactorPair &p : c.Pairs) {
         AddRow(table, {Text(Name(pair.FactorNamesA[p.A])), Text(Name(pair.FactorNamesB[p.B])),
@@ -162,20 +163,6 @@ ResultTable VariablesTable(const SolutionPair &pair, const Comparison &c) {
 std::vector<ResultCell> ChanceRow(std::string name, const ChanceFigures &f) {
     return {Text(std::move(name)), Number(f.Observed, 3), Number(f.Share, 4), Number(f.P95, 3),
             Number(f.P99, 3)};
-}
-
-ResultTable BaselineTable(const SolutionPair &pair, const Baseline &b) {
-    ResultTable table = Table(
-        ResultKind::Baseline, "Chance baseline",
-        "Chance baseline: " + std::to_string(b.Draws) +
-            " rotations with B's rows in random order (Paunonen, 1997); share of draws reaching "
-            "the observed c, (b + 1) / (m + 1) (Phipson & Smyth, 2010)",
-        {"Factor", "Observed", "Share", "P95", "P99"}, {true, true, true, true, true});
-    for (std::size_t j = 0; j < b.Factors.size(); ++j) {
-        AddRow(table, ChanceRow(Name(pair.FactorNamesA[j]), b.Factors[j]));
-    }
-    AddRow(table, ChanceRow("Solution", b.Whole));
-    return table;
 }
 
 std::string List(const std::vector<std::size_t> &indices, const std::vector<std::string> &names) {
@@ -238,6 +225,21 @@ std::string Exact(const ResultCell &cell) {
         return {};
     }
     return cell.IsNumber ? PlainText(cell.Value) : cell.Text;
+}
+
+ResultTable BaselineTable(const SolutionPair &pair, const Baseline &b) {
+    ResultTable table = Table(
+        ResultKind::Baseline, "Chance baseline",
+        "Chance baseline: " + std::to_string(b.Draws) +
+            " rotations with B's rows in random order " + std::string(references::kPaunonenCite) +
+            "; share of draws reaching the observed c, (b + 1) / (m + 1) " +
+            std::string(references::kPhipsonCite),
+        {"Factor", "Observed", "Share", "P95", "P99"}, {true, true, true, true, true});
+    for (std::size_t j = 0; j < b.Factors.size(); ++j) {
+        AddRow(table, ChanceRow(Name(pair.FactorNamesA[j]), b.Factors[j]));
+    }
+    AddRow(table, ChanceRow("Solution", b.Whole));
+    return table;
 }
 
 std::vector<ResultTable> ResultTables(const SolutionPair &pair, const Comparison &comparison,
@@ -327,13 +329,17 @@ std::string ExchangeText(const std::vector<ResultTable> &tables) {
     return out;
 }
 
+std::string SizesNote(const Comparison &comparison) {
+    return std::to_string(comparison.Variables) + " variables; Solution A has " +
+           std::to_string(comparison.FactorsA) + " factors, Solution B " +
+           std::to_string(comparison.FactorsB) + ".";
+}
+
 std::string PrintText(const SolutionPair &pair, const Comparison &comparison,
                       const std::vector<ResultTable> &tables) {
     std::string out = "Kavo: comparison of two factor solutions";
     out += kLineEnd;
-    out += std::to_string(comparison.Variables) + " variables; Solution A has " +
-           std::to_string(comparison.FactorsA) + " factors, Solution B " +
-           std::to_string(comparison.FactorsB) + ".";
+    out += SizesNote(comparison);
     out += kLineEnd;
     for (const std::string &note : ResultNotes(pair, comparison)) {
         out += note;

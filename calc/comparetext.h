@@ -44,6 +44,13 @@ struct ResultTable {
 std::vector<ResultTable> ResultTables(const SolutionPair &pair, const Comparison &comparison,
                                       const Baseline *baseline);
 
+// The table of a complete baseline: the last of ResultTables, for a window that adds it once the
+// baseline has run.
+ResultTable BaselineTable(const SolutionPair &pair, const Baseline &baseline);
+
+// The first line of the notes: the number of variables and each solution's number of factors.
+std::string SizesNote(const Comparison &comparison);
+
 // What the tables do not say: how the rows were matched, what was skipped, the unmatched
 // factors, the ambiguous pairings, why there is no rotation.
 std::vector<std::string> ResultNotes(const SolutionPair &pair, const Comparison &comparison);

@@ -308,7 +308,7 @@ CalcOutcome CalculateCongruence(std::string_view count, std::string_view factor1
     };
 
     const std::optional<std::int64_t> n = CountFromText(count);
-    if (!n || *n < 2 || *n > 99) {
+    if (!n || *n < kCalculatorMinVariables || *n > kCalculatorMaxVariables) {
         return stop(kVariablesRange);
     }
     if (factor1.empty()) {

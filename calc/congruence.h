@@ -15,9 +15,13 @@
 
 namespace calc {
 
+// The numbers of variables the calculator takes.
+inline constexpr std::int64_t kCalculatorMinVariables = 2;
+inline constexpr std::int64_t kCalculatorMaxVariables = 99;
+
 // Loadings of one factor: the loading of row i (rows counted from 1) sits at index i. Index 0
-// is never used; the count limit of 99 keeps every row inside the array.
-using LoadingArray = std::array<double, 100>;
+// is never used; the count limit keeps every row inside the array.
+using LoadingArray = std::array<double, kCalculatorMaxVariables + 1>;
 
 // The result of one calculation, applied by the main window in this order: every message in
 // turn, then (unless Stopped) the three field texts.

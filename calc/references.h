@@ -1,5 +1,6 @@
-// The published works Kavo's report and comparison rest on, as their reference lists print them.
-// One copy of each, so that every window cites a work the same way.
+// The published works Kavo's report and comparison rest on, as their reference lists print them,
+// and their short citations in the text. One copy of each, so that every window cites a work the
+// same way.
 #pragma once
 
 #include <string_view>
@@ -30,5 +31,14 @@ inline constexpr std::string_view kPhipson =
 inline constexpr std::string_view kSchoenemann =
     "Schönemann, P. H. (1966). A generalized solution of the orthogonal Procrustes problem. "
     "Psychometrika, 31(1), 1-10. https://doi.org/10.1007/BF02289451";
+
+// Short citations, as the running texts put them: the two scales by their authors, as the labels
+// of their readings; the methods in parentheses after what they name.
+inline constexpr std::string_view kLorenzoSevaCite = "Lorenzo-Seva & ten Berge (2006)";
+inline constexpr std::string_view kMacCallumCite = "MacCallum et al. (1999)";
+inline constexpr std::string_view kKuhnCite = "(Kuhn, 1955)";
+inline constexpr std::string_view kPaunonenCite = "(Paunonen, 1997)";
+inline constexpr std::string_view kPhipsonCite = "(Phipson & Smyth, 2010)";
+inline constexpr std::string_view kSchoenemannCite = "(Schönemann, 1966)";
 
 } // namespace calc::references

@@ -16,8 +16,9 @@ constexpr std::size_t kWidth = 72;
 // An entered text quoted in the reading check is cut to this many characters.
 constexpr std::size_t kQuotedRoom = 20;
 
-constexpr std::string_view kLorenzoSevaCite = "Lorenzo-Seva & ten Berge (2006)";
-constexpr std::string_view kMacCallumCite = "MacCallum et al. (1999)";
+using references::kLorenzoSevaCite;
+using references::kMacCallumCite;
+using references::kPhipsonCite;
 
 // ---- Figures as text ----
 
@@ -493,8 +494,9 @@ void WriteBaseline(Writer &w, const CongruenceReport &r) {
                     "figure is the same every time), " +
                     reaching + give + reach +
                     ". Counting the observed ordering in, as is usual for randomly drawn "
-                    "orderings (Phipson & Smyth, 2010), the share is (" +
-                    reaching + " + 1) / (" + tried + " + 1) = " + ShareText(r.Share) +
+                    "orderings " +
+                    std::string(kPhipsonCite) + ", the share is (" + reaching + " + 1) / (" +
+                    tried + " + 1) = " + ShareText(r.Share) +
                     ". Its 95 % Monte Carlo interval, for the share over all orderings, runs "
                     "from " +
                     SharePercent(r.ShareLow) + " to " + SharePercent(r.ShareHigh) + ".");
