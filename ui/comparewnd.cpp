@@ -1,6 +1,8 @@
 // The Compare window's design table, its handlers and its accessor; see comparewnd.h.
 #include "ui/comparewnd.h"
 
+#include "calc/congruence.h"
+#include "calc/references.h"
 #include "ui/controlwnd.h"
 #include "ui/descriptionwnd.h"
 
@@ -18,9 +20,6 @@ namespace {
 
 using tk::Font;
 using tk::Kind;
-
-// The calculator takes at most this many variables.
-constexpr std::size_t kCalculatorRows = 99;
 
 // clang-format off
 const tk::WindowDesign kWindow{
@@ -177,14 +176,29 @@ const tk::ControlDesign kControls[] = {
 };
 // clang-format on
 
-constexpr std::string_view kMethods =
-    "Matching by the Hungarian method (Kuhn, 1955); orthogonal Procrustes rotation "
-    "(Schönemann, 1966); chance baseline after Paunonen (1997), its share (b + 1) / (m + 1) "
-    "(Phipson & Smyth, 2010); readings on the scales of Lorenzo-Seva & ten Berge (2006) and "
-    "MacCallum et al. (1999).";
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-QString Text(const std::string &text) {
-    return QString::fromStdString(text);
+// The last line of the notes before the references: the methods and their sources.
+QString MethodsNote() {
+    namespace refs = calc::references;
+    return QStringLiteral("Matching by the Hungarian method %1; orthogonal Procrustes rotation %2; "
+                          "chance baseline %3, its share (b + 1) / (m + 1) %4; readings on the "
+                          "scales of %5 and %6.")
+        .arg(Text(refs::kKuhnCite), Text(refs::kSchoenemannCite), Text(refs::kPaunonenCite),
+             Text(refs::kPhipsonCite), Text(refs::kLorenzoSevaCite), Text(refs::kMacCallumCite));
+}
+
+bool FitsTheCalculator(std::size_t variables) {
+    return variables <= static_cast<std::size_t>(calc::kCalculatorMaxVariables);
+}
+
+// Why no pair of solutions of this many variables opens in the calculator.
+QString BeyondTheCalculator(std::size_t variables) {
+    return QStringLiteral("The calculator takes at most %1 variables; these solutions have %2")
+        .arg(calc::kCalculatorMaxVariables)
+        .arg(variables);
 }
 
 // The column of a solution as the calculator takes it: the cells as pasted, one per line.
@@ -321,7 +335,10 @@ void CompareWnd::CompareBtn_Action(tk::PushButton &) {
     calc::PairReading reading =
         calc::ReadSolutions(SolutionA()->Text().toStdString(), SolutionB()->Text().toStdString());
     std::vector<std::string> problems = std::move(reading.Problems);
-    const std::optional<std::int64_t> draws = DrawsFromField(problems);
+    // The draws matter only to a baseline, and one runs only after a rotation.
+    const bool baseline = reading.Read && calc::Rotates(reading.Pair);
+    const std::optional<std::int64_t> draws =
+        baseline ? DrawsFromField(problems) : std::optional<std::int64_t>();
     for (const std::string &problem : problems)
         tk::MessageDialog::Show(Text(problem));
     if (!problems.empty())
@@ -338,9 +355,9 @@ void CompareWnd::CompareBtn_Action(tk::PushButton &) {
     const calc::Comparison &figures = mCompared->Figures;
     if (!figures.Pairs.empty())
         SelectPair(figures.Pairs.front().A, figures.Pairs.front().B);
-    OpenBtn()->setEnabled(figures.Variables <= kCalculatorRows && !figures.Pairs.empty());
+    OpenBtn()->setEnabled(FitsTheCalculator(figures.Variables) && !figures.Pairs.empty());
     CopyBtn()->setEnabled(true);
-    if (figures.HasProcrustes)
+    if (baseline)
         StartBaseline(*draws);
     ShowNotes();
 }
@@ -351,7 +368,7 @@ void CompareWnd::CancelBtn_Action(tk::PushButton &) {
 }
 
 void CompareWnd::OpenBtn_Action(tk::PushButton &) {
-    if (!mCompared || mCompared->Figures.Variables > kCalculatorRows)
+    if (!mCompared || !FitsTheCalculator(mCompared->Figures.Variables))
         return;
     const calc::SolutionPair &pair = mCompared->Pair;
     class ControlWnd *calculator = ui::ControlWnd();
@@ -382,12 +399,11 @@ void CompareWnd::SelectPair(std::size_t a, std::size_t b) {
     mPairB = b;
     const calc::SolutionPair &pair = mCompared->Pair;
     const QString tip =
-        mCompared->Figures.Variables <= kCalculatorRows
+        FitsTheCalculator(mCompared->Figures.Variables)
             ? QStringLiteral("Puts %1 and the columns of A's %2 and B's %3 into the calculator")
                   .arg(pair.A.Variables)
                   .arg(Text(pair.FactorNamesA[a]), Text(pair.FactorNamesB[b]))
-            : QStringLiteral("The calculator takes at most 99 variables; these solutions have %1")
-                  .arg(pair.A.Variables);
+            : BeyondTheCalculator(mCompared->Figures.Variables);
     OpenBtn()->setToolTip(tip);
     OpenBtn()->setAccessibleDescription(tip);
 }
@@ -412,58 +428,58 @@ tk::Table *CompareWnd::TableOf(calc::ResultKind kind) const {
     return nullptr;
 }
 
+// Every table of a new comparison; the baseline's is added when it has run.
 void CompareWnd::ShowResults() {
-    const calc::Baseline *baseline = mBaseline && mBaseline->Complete ? &*mBaseline : nullptr;
-    mTables = std::make_shared<const std::vector<calc::ResultTable>>(
-        calc::ResultTables(mCompared->Pair, mCompared->Figures, baseline));
+    mTables = std::make_shared<std::vector<calc::ResultTable>>(
+        calc::ResultTables(mCompared->Pair, mCompared->Figures, nullptr));
     constexpr std::array kKinds{calc::ResultKind::Congruence, calc::ResultKind::Matching,
                                 calc::ResultKind::Solution,   calc::ResultKind::Procrustes,
                                 calc::ResultKind::Rotated,    calc::ResultKind::Variables,
                                 calc::ResultKind::Baseline};
-    for (const calc::ResultKind kind : kKinds) {
-        tk::Table *view = TableOf(kind);
-        const auto found =
-            std::find_if(mTables->begin(), mTables->end(),
-                         [kind](const calc::ResultTable &t) { return t.Kind == kind; });
-        if (found == mTables->end()) {
-            view->Clear();
-            continue;
-        }
-        const std::size_t index = static_cast<std::size_t>(found - mTables->begin());
-        QStringList header;
-        for (const std::string &name : found->Header)
-            header << Text(name);
-        const bool heat = kind == calc::ResultKind::Congruence;
-        // The cells are read from the shared tables as they are shown; the view keeps them alive.
-        const std::shared_ptr<const std::vector<calc::ResultTable>> tables = mTables;
-        view->SetContents(
-            header, static_cast<int>(found->Rows.size()),
-            [tables, index, heat](int row, int column) {
-                const calc::ResultCell &cell =
-                    (*tables)[index]
-                        .Rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-                tk::TableCell shown;
-                shown.Shown = Text(calc::Shown(cell));
-                shown.Copied = Text(cell.IsNumber ? calc::Exact(cell) : cell.Text);
-                shown.Number = cell.IsNumber;
-                shown.Shaded = heat && cell.IsNumber;
-                shown.Value = cell.Value;
-                return shown;
-            },
-            [tables, index](int row) {
-                return (*tables)[index].Marked[static_cast<std::size_t>(row)];
-            });
+    for (const calc::ResultKind kind : kKinds)
+        ShowTable(kind);
+}
+
+void CompareWnd::ShowTable(calc::ResultKind kind) {
+    tk::Table *view = TableOf(kind);
+    const auto found = std::find_if(mTables->begin(), mTables->end(),
+                                    [kind](const calc::ResultTable &t) { return t.Kind == kind; });
+    if (found == mTables->end()) {
+        view->Clear();
+        return;
     }
+    const std::size_t index = static_cast<std::size_t>(found - mTables->begin());
+    QStringList header;
+    for (const std::string &name : found->Header)
+        header << Text(name);
+    const bool heat = kind == calc::ResultKind::Congruence;
+    // The cells are read from the shared tables, by index, as they are shown; the view keeps
+    // them alive. A table added later leaves the others at their index.
+    const std::shared_ptr<const std::vector<calc::ResultTable>> tables = mTables;
+    view->SetContents(
+        header, static_cast<int>(found->Rows.size()),
+        [tables, index, heat](int row, int column) {
+            const calc::ResultCell &cell =
+                (*tables)[index]
+                    .Rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            tk::TableCell shown;
+            shown.Shown = Text(calc::Shown(cell));
+            shown.Copied = Text(cell.IsNumber ? calc::Exact(cell) : cell.Text);
+            shown.Number = cell.IsNumber;
+            shown.Shaded = heat && cell.IsNumber;
+            shown.Value = cell.Value;
+            return shown;
+        },
+        [tables, index](int row) {
+            return (*tables)[index].Marked[static_cast<std::size_t>(row)];
+        });
 }
 
 void CompareWnd::ShowNotes() {
     QString text;
     const auto line = [&text](const QString &part) { text += part + QLatin1String("\r\n"); };
     const calc::Comparison &figures = mCompared->Figures;
-    line(QStringLiteral("%1 variables; Solution A has %2 factors, Solution B %3.")
-             .arg(figures.Variables)
-             .arg(figures.FactorsA)
-             .arg(figures.FactorsB));
+    line(Text(calc::SizesNote(figures)));
     for (const std::string &note : calc::ResultNotes(mCompared->Pair, figures))
         line(Text(note));
     if (figures.HasProcrustes) {
@@ -477,11 +493,10 @@ void CompareWnd::ShowNotes() {
                      .arg(mBaseline->Done)
                      .arg(mBaseline->Draws));
     }
-    if (figures.Variables > kCalculatorRows)
-        line(QStringLiteral("The calculator takes at most 99 variables; these solutions have %1, "
-                            "so no pair can be opened there.")
-                 .arg(figures.Variables));
-    line(Text(std::string(kMethods)));
+    if (!FitsTheCalculator(figures.Variables))
+        line(BeyondTheCalculator(figures.Variables) +
+             QStringLiteral(", so no pair can be opened there."));
+    line(MethodsNote());
     for (const std::string &reference : calc::ComparisonReferences())
         line(Text(reference));
     NotesFld()->SetText(text);
@@ -532,8 +547,12 @@ void CompareWnd::Baseline_Done(std::uint64_t run, const calc::Baseline &baseline
     mBaseline = baseline;
     CancelBtn()->setEnabled(false);
     BaselineBar()->SetProgress(baseline.Done, baseline.Draws);
-    if (baseline.Complete)
-        ShowResults();
+    if (baseline.Complete) {
+        // Only the baseline's table is new: the others keep their rows, their selection and
+        // their current cell, and the pair Open in calculator takes stays the one selected.
+        mTables->push_back(calc::BaselineTable(mCompared->Pair, baseline));
+        ShowTable(calc::ResultKind::Baseline);
+    }
     ShowNotes();
 }
 

@@ -79,6 +79,7 @@ private:
 
     std::optional<std::int64_t> DrawsFromField(std::vector<std::string> &problems) const;
     void ShowResults();
+    void ShowTable(calc::ResultKind kind);
     void ShowNotes();
     tk::Table *TableOf(calc::ResultKind kind) const;
     void SelectPair(std::size_t a, std::size_t b);
@@ -92,7 +93,8 @@ private:
 
     std::shared_ptr<const Compared> mCompared;
     std::optional<calc::Baseline> mBaseline; // the last run's, complete or stopped
-    std::shared_ptr<const std::vector<calc::ResultTable>> mTables;
+    // The tables shown, the baseline's added once it has run.
+    std::shared_ptr<std::vector<calc::ResultTable>> mTables;
     std::size_t mPairA = 0, mPairB = 0; // the pair Open in calculator takes
     std::uint64_t mRun = 0;
     bool mBaselineRunning = false;

@@ -253,8 +253,15 @@ private slots:
         QCOMPARE(w->MatchingTbl()->Cell(3, 2).Shown, QStringLiteral("yes"));
         QCOMPARE(w->VariablesTbl()->Rows(), 15);
         QCOMPARE(w->RotatedTbl()->Rows(), 15);
+        QVERIFY(w->NotesFld()->Text().startsWith(
+            QStringLiteral("15 variables; Solution A has 5 factors, Solution B 5.\r\n")));
         QVERIFY(
             w->NotesFld()->Text().contains(QStringLiteral("Rows were matched by variable name.")));
+        QVERIFY(w->NotesFld()->Text().contains(QStringLiteral(
+            "\r\nMatching by the Hungarian method (Kuhn, 1955); orthogonal Procrustes rotation "
+            "(Schönemann, 1966); chance baseline (Paunonen, 1997), its share (b + 1) / (m + 1) "
+            "(Phipson & Smyth, 2010); readings on the scales of Lorenzo-Seva & ten Berge (2006) "
+            "and MacCallum et al. (1999).\r\n")));
         QVERIFY(w->NotesFld()->Text().contains(
             QStringLiteral("the \"Loadings:\" heading was skipped")));
         // The baseline comes in by itself; Copy as TSV then carries every table.
@@ -343,9 +350,20 @@ private slots:
         QVERIFY(!w->BaselineRunning());
     }
 
+    void unequalFactorsLeaveOutTheRotation_data() {
+        QTest::addColumn<QString>("draws");
+        QTest::newRow("draws as usual") << "1000";
+        // No baseline runs, so the draws are not looked at.
+        QTest::newRow("no draws") << "0";
+        QTest::newRow("draws not a number") << "1e3";
+        QTest::newRow("draws field empty") << "";
+    }
+
     void unequalFactorsLeaveOutTheRotation() {
+        QFETCH(QString, draws);
         CompareWindow *w = Fresh();
-        QCOMPARE(Compare(w, SolutionText(false), SolutionText(true, 15, 4)), QStringList());
+        QCOMPARE(Compare(w, SolutionText(false), SolutionText(true, 15, 4), draws), QStringList());
+        QVERIFY(w->CopyBtn()->isEnabled());
         QVERIFY(!w->BaselineRunning());        // nothing to run without a rotation
         QCOMPARE(w->MatchingTbl()->Rows(), 5); // four pairs and A's unmatched factor
         QCOMPARE(w->ProcrustesTbl()->Rows(), 0);
@@ -400,21 +418,31 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("a");
         QTest::addColumn<int>("b");
-        QTest::newRow("first pair, as it opens") << "none" << 0 << 4;
-        QTest::newRow("third row of the matching") << "matching" << 2 << 1;
-        QTest::newRow("a cell of the heat map") << "map" << 1 << 3;
+        QTest::addColumn<bool>("duringBaseline"); // chosen while the baseline runs
+        QTest::newRow("first pair, as it opens") << "none" << 0 << 4 << false;
+        QTest::newRow("third row of the matching") << "matching" << 2 << 1 << false;
+        QTest::newRow("a cell of the heat map") << "map" << 1 << 3 << false;
+        QTest::newRow("third row of the matching, the baseline ending after")
+            << "matching" << 2 << 1 << true;
+        QTest::newRow("a cell of the heat map, the baseline ending after")
+            << "map" << 1 << 3 << true;
     }
 
-    // The calculator gets N and the two columns as pasted, and its c is the window's.
+    // The calculator gets N and the two columns as pasted, and its c is the window's. The
+    // baseline's end leaves the selection, the current cell and the pair as they were.
     void opensAPairInTheCalculator() {
         QFETCH(QString, how);
         QFETCH(int, a);
         QFETCH(int, b);
+        QFETCH(bool, duringBaseline);
         CompareWindow *w = Fresh();
         const QString textA = SolutionText(false);
         const QString textB = SolutionText(true);
-        QCOMPARE(Compare(w, textA, textB, QStringLiteral("10")), QStringList());
-        QVERIFY(BaselineEnds(w));
+        QCOMPARE(Compare(w, textA, textB,
+                         duringBaseline ? QStringLiteral("100000") : QStringLiteral("10")),
+                 QStringList());
+        if (!duringBaseline)
+            QVERIFY(BaselineEnds(w));
         QVERIFY(w->OpenBtn()->isEnabled());
         tk::Table *table =
             how == QLatin1String("map") ? w->CongruenceMap()->Grid() : w->MatchingTbl();
@@ -427,6 +455,14 @@ private slots:
             QTRY_VERIFY(table->isVisible());
             QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                               table->visualRect(cell).center());
+            if (duringBaseline) {
+                // Its end is delivered through the event loop, so it comes after the click.
+                QVERIFY(w->BaselineRunning());
+                QVERIFY(BaselineEnds(w));
+                QCOMPARE(w->BaselineTbl()->Rows(), 6);
+                QCOMPARE(table->currentIndex(), cell);
+                QCOMPARE(table->selectionModel()->selectedIndexes(), QModelIndexList{cell});
+            }
         }
         QTest::mouseClick(w->OpenBtn(), Qt::LeftButton);
         const Expected e = Compute(textA, textB);
