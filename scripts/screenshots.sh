@@ -1,9 +1,11 @@
 #!/bin/sh
-# Takes the pictures of the Report window in docs/ from the built program: runs build/app/Kavo on
-# its own Xvfb with openbox, types each worked example of the help into the main window with
-# real key events, presses Calculate and Ctrl+R, and saves the Report window as PNG. Needs a
+# Takes the pictures of the Report and Compare windows in docs/ from the built program: runs
+# build/app/Kavo on its own Xvfb with openbox, types each worked example of the help into the
+# main window with real key events, presses Calculate and Ctrl+R, and saves the Report window as
+# PNG; then pastes the end-to-end suite's two five-factor solutions into the Compare window,
+# compares them and saves that window once its chance baseline has run. Needs a
 # build in build/ (the dev preset; scripts/test.sh makes one), xvfb, openbox, xdotool and
-# imagemagick (scripts/install-deps.sh test).
+# imagemagick, xclip (scripts/install-deps.sh test).
 #
 # Usage: scripts/screenshots.sh [OUT_DIR]   (default: the repository's docs/)
 set -eu
@@ -81,3 +83,46 @@ shot report-five.png 5 ".996 .007 .982 .449 -.004" ".981 .015 .963 .524 -.022"
 shot report-thirteen.png 13 \
     "-.089 .004 -.090 .090 .801 .809 .901 .591 .919 .164 .077 -.177 -.061" \
     ".248 .089 -.011 .121 .324 .214 .243 .291 .198 .757 .651 .703 .619"
+
+# The two solutions of the end-to-end suite, as a spreadsheet block (A) and as R prints (B).
+solution() {
+    /usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import e2e
+rows = e2e.COMPARE_A if sys.argv[2] == "A" else e2e.COMPARE_B
+sys.stdout.write("".join("\t".join(r) + "\n" for r in rows))' "$here/../tests/e2e" "$1"
+}
+
+# Pastes text from the clipboard into the field that has the focus.
+paste() {
+    printf '%s' "$1" | xclip -selection clipboard
+    sleep 0.3
+    xdotool key ctrl+v
+    sleep 0.3
+}
+
+compare_shot() {
+    "$kavo" >/dev/null 2>&1 &
+    pid=$!
+    window "$pid" '' >/dev/null
+    sleep 0.5
+    xdotool key space
+    main=$(window "$pid" '^Kavo')
+    xdotool windowactivate --sync "$main"
+    sleep 0.5
+    xdotool key ctrl+l
+    compare=$(window "$pid" '^Compare')
+    xdotool windowmove --sync "$main" 1200 0
+    xdotool windowactivate --sync "$compare"
+    sleep 0.5
+    # The focus opens in Solution A; Tab goes on to Solution B, then to Compare.
+    paste "$(solution A)"
+    xdotool key --delay 40 Tab
+    paste "$(solution B)"
+    xdotool key --delay 40 Tab space
+    sleep 3 # the baseline of 1,000 draws takes a fraction of that
+    import -window "$compare" "$out/$1"
+    echo "$out/$1"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}
+
+compare_shot compare.png
