@@ -46,8 +46,8 @@ column() {
     done
 }
 
-# shot NAME COUNT "FACTOR 1 LOADINGS" "FACTOR 2 LOADINGS"
-shot() {
+# Starts Kavo and hands the splash over to the calculator with a key press; sets pid and main.
+start_kavo() {
     "$kavo" >/dev/null 2>&1 &
     pid=$!
     # The splash gives way to the calculator at a key press.
@@ -57,6 +57,11 @@ shot() {
     main=$(window "$pid" '^Kavo')
     xdotool windowactivate --sync "$main"
     sleep 0.5
+}
+
+# shot NAME COUNT "FACTOR 1 LOADINGS" "FACTOR 2 LOADINGS"
+shot() {
+    start_kavo
     # The count field has the focus; Tab walks Factor 1, Factor 2, the result, Clear, Calculate.
     xdotool type --delay 40 -- "$2"
     xdotool key --delay 40 Tab
@@ -100,14 +105,7 @@ paste() {
 }
 
 compare_shot() {
-    "$kavo" >/dev/null 2>&1 &
-    pid=$!
-    window "$pid" '' >/dev/null
-    sleep 0.5
-    xdotool key space
-    main=$(window "$pid" '^Kavo')
-    xdotool windowactivate --sync "$main"
-    sleep 0.5
+    start_kavo
     xdotool key ctrl+l
     compare=$(window "$pid" '^Compare')
     xdotool windowmove --sync "$main" 1200 0
