@@ -727,7 +727,20 @@ std::string Exact(const ResultCell &cell) {
     if (!cell.Exchanged) {
         return {};
     }
-    return cell.IsNumber ? PlainText(cell.Value) : cell.Text;
+    return cell.IsNumber ? PlainText(cell.Value) : SpreadsheetText(cell.Text);
+}
+
+std::string SpreadsheetText(std::string text) {
+    if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos) {
+        return text;
+    }
+    const std::string_view digits = std::string_view(text).substr(text.front() == '+' ? 1 : 0);
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error == std::errc() && end == digits.data() + digits.size() && std::isfinite(value)) {
+        return text;
+    }
+    return "'" + text;
 }
 
 std::span<const TableDesign> TableDesigns() {
@@ -875,7 +888,7 @@ std::string ExchangeText(const std::vector<ResultTable> &tables) {
         }
         out += table.Title();
         out += kLineEnd;
-        line(table, [&table](std::size_t j) { return table.Header(j); });
+        line(table, [&table](std::size_t j) { return SpreadsheetText(table.Header(j)); });
         for (std::size_t r = 0; r < table.Rows(); ++r) {
             line(table, [&table, r](std::size_t j) { return Exact(table.Cell(r, j)); });
         }

@@ -42,8 +42,14 @@ struct ResultCell {
 
 // A cell as the window and the printout show it: numbers rounded to their places.
 std::string Shown(const ResultCell &cell);
-// A cell as the exchange format has it: numbers in the calculator's plain text.
+// A cell as the exchange format has it: numbers in the calculator's plain text, text as
+// SpreadsheetText gives it.
 std::string Exact(const ResultCell &cell);
+// A text as a spreadsheet must take it from tab-separated text: one that begins as a formula
+// begins (=, +, -, @, a Tab or a CR), such as a variable named =HYPERLINK(…), gets a leading ',
+// so that the spreadsheet keeps it as text and runs nothing. A text that is a number, such as
+// -0.5, is left as it is.
+std::string SpreadsheetText(std::string text);
 
 // What the tables are made from. A table keeps these pointers: they must outlive it.
 struct Results {

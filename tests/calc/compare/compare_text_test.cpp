@@ -15,6 +15,7 @@
 #include <ostream>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -405,6 +406,56 @@ INSTANTIATE_TEST_SUITE_P(
                     }(),
                     kProper, ""}),
     CaseName<LeftOutCase>);
+
+// Names that a spreadsheet would run as formulas, in the header and in the first column, reach
+// the exchange text with a leading ' ; the numbers beside them, negative ones too, do not.
+TEST(ExchangeFormat, KeepsNamesThatLookLikeFormulasAsText) {
+    const std::string a = "\t=HYPERLINK(\"http://example.org\";\"x\")\t@SUM(A1:A2)\n"
+                          "+v3\t.8\t-.1\n-v5\t.1\t.7\nv7\t-.6\t.2\n";
+    const calc::SolutionPair pair = Read(a, a);
+    const calc::Comparison c = calc::Compare(pair);
+    const Strings lines = SplitLines(calc::ExchangeText(calc::ResultTables(pair, c, nullptr)));
+    const auto table = std::find(lines.begin(), lines.end(), "Rotated loadings");
+    ASSERT_NE(table, lines.end());
+    EXPECT_EQ(SplitCells(table[1]),
+              (Strings{"Variable", "'=HYPERLINK(\"http://example.org\";\"x\")", "'@SUM(A1:A2)"}));
+    const Strings first = SplitCells(table[2]), second = SplitCells(table[3]);
+    EXPECT_EQ(first.front(), "'+v3");
+    EXPECT_EQ(second.front(), "'-v5");
+    EXPECT_EQ(SplitCells(table[4]).front(), "v7");
+    // B is A, so the rotated loadings are A's to rounding: negative numbers are written plain.
+    EXPECT_TRUE(first[2].starts_with("-0.1") || first[2].starts_with("-0.09")) << first[2];
+    for (const std::string &line : lines) {
+        for (const std::string &cell : SplitCells(line)) {
+            EXPECT_FALSE(cell.starts_with('=') || cell.starts_with('+') || cell.starts_with('@'))
+                << cell;
+            if (cell.starts_with('-')) {
+                EXPECT_EQ(calc::SpreadsheetText(cell), cell); // a number
+            }
+        }
+    }
+}
+
+TEST(SpreadsheetText, MarksWhatBeginsAsAFormulaAndNothingElse) {
+    const std::vector<std::pair<std::string, std::string>> cases{{"=1+1", "'=1+1"},
+                                                                 {"+v3", "'+v3"},
+                                                                 {"-v5", "'-v5"},
+                                                                 {"@SUM(A1:A2)", "'@SUM(A1:A2)"},
+                                                                 {"\tx", "'\tx"},
+                                                                 {"\rx", "'\rx"},
+                                                                 {"-", "'-"},
+                                                                 {"+", "'+"},
+                                                                 {"-inf", "'-inf"},
+                                                                 {"-0.5", "-0.5"},
+                                                                 {"-1e-300", "-1e-300"},
+                                                                 {"+.25", "+.25"},
+                                                                 {"v1", "v1"},
+                                                                 {"", ""},
+                                                                 {"a=b", "a=b"},
+                                                                 {"'=x", "'=x"}};
+    for (const auto &[text, written] : cases)
+        EXPECT_EQ(calc::SpreadsheetText(text), written) << text;
+}
 
 // B is A with its factors nearly alike: c .7 / r with its own factor and .696 / r with the
 // other, r = √(.7² + .696²); the pairing across comes within .01 of the straight one.
