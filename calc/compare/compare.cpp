@@ -284,6 +284,17 @@ void Rotate(const SolutionPair &pair, Comparison &out) {
         out.VariableC.push_back(Coefficient(sums));
     }
     MarkWorst(out);
+    if (pair.B.Correlations) {
+        out.RotatedCorrelations = CorrelationsAfter(out.Rotation, *pair.B.Correlations);
+        out.RotatedStructure = FromDense(Map(pair.B.Loadings) * Map(*pair.B.Correlations) * t);
+    } else {
+        out.RotatedCorrelations = FromDense(Dense::Identity(t.rows(), t.cols()));
+        out.RotatedStructure = out.Rotated;
+    }
+    const Matrix<double> structureA = StructureOf(pair.A);
+    out.StructureCongruence =
+        Coefficient(SumsOf(structureA.Values(), out.RotatedStructure.Values()));
+    out.StructureRms = Rms(structureA.Values(), out.RotatedStructure.Values());
 }
 
 // What every draw shares: A's side of the congruences, A scaled and B scaled, none of which a
@@ -524,6 +535,26 @@ Matrix<double> CongruenceMatrix(const Solution &a, const Solution &b) {
         }
     }
     return matrix;
+}
+
+Matrix<double> StructureOf(const Solution &solution) {
+    if (!solution.Correlations) {
+        return solution.Loadings;
+    }
+    return FromDense(Map(solution.Loadings) * Map(*solution.Correlations));
+}
+
+Matrix<double> CorrelationsAfter(const Matrix<double> &x, const Matrix<double> &phi) {
+    const Dense product = Map(phi) * Map(x);
+    Matrix<double> out(x.Columns(), x.Columns());
+    for (std::size_t q = 0; q < x.Columns(); ++q) {
+        for (std::size_t p = 0; p <= q; ++p) {
+            const auto column = static_cast<Eigen::Index>(p);
+            out.At(p, q) = out.At(q, p) =
+                Map(x).col(column).dot(product.col(static_cast<Eigen::Index>(q)));
+        }
+    }
+    return out;
 }
 
 Comparison Compare(const SolutionPair &pair) {

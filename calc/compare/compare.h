@@ -103,7 +103,22 @@ struct Comparison {
     std::vector<double> VariableC;
     std::vector<bool> VariableDefined;
     std::vector<bool> VariableWorst;
+    // The rotated factors' correlations, T' Phi_B T (exactly the identity when B has no factor
+    // correlations), and the rotated structure S = B Phi_B T, with c and the RMS of the
+    // differences of all its cells against A's structure (StructureOf).
+    Matrix<double> RotatedCorrelations;
+    Matrix<double> RotatedStructure;
+    double StructureCongruence = 0;
+    double StructureRms = 0;
 };
+
+// A solution's structure, the correlations of its variables with its factors: the loadings
+// times Phi, or the loadings themselves when it holds no factor correlations.
+Matrix<double> StructureOf(const Solution &solution);
+
+// The symmetric product X' Phi X, each cell taken once for both of its halves (a product of
+// this size is blocked, and the two halves would round apart in their last bits).
+Matrix<double> CorrelationsAfter(const Matrix<double> &x, const Matrix<double> &phi);
 
 // The comparison of a pair read by ReadSolutions. Every c of the matrix and of the matching is
 // computed from the loadings as read, as the calculator computes c.

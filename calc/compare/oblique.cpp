@@ -36,33 +36,52 @@ constexpr int kNewtonEvery = 100;
 // A T whose reciprocal condition falls below this makes two factors one: no point of the search.
 constexpr double kSingular = 1e-13;
 
-// The power of two that brings the largest loading of A and B together into [1/2, 1). The
+// B on uncorrelated factors with the same common part B Phi_B B': B L, with Phi_B = L L' (its
+// Cholesky factor); B itself when it holds no factor correlations.
+Dense Uncorrelated(const Solution &b) {
+    if (!b.Correlations) {
+        return Map(b.Loadings);
+    }
+    const Eigen::LLT<Dense> cholesky(Map(*b.Correlations));
+    return Map(b.Loadings) * cholesky.matrixL().toDenseMatrix();
+}
+
+// The T that leaves B as pasted: L' (B L (L')^-1 ... = B, Phi = L L' = Phi_B), whose columns are
+// of unit length as Phi_B's diagonal is 1; the identity when B holds no factor correlations.
+Dense AsPasted(const Solution &b) {
+    const auto k = static_cast<Eigen::Index>(b.Factors);
+    if (!b.Correlations) {
+        return Dense::Identity(k, k);
+    }
+    const Eigen::LLT<Dense> cholesky(Map(*b.Correlations));
+    return cholesky.matrixU().toDenseMatrix();
+}
+
+// The power of two that brings the largest loading of A and B L together into [1/2, 1). The
 // criterion's minimiser T is the same when both are multiplied by one number, but the tolerance
 // on its gradient and kSameMinimum are absolute: on loadings near 1e-6 every start would end
 // where it began, and near 1e-300 the products of loadings underflow to 0.
-int CommonScale(const SolutionPair &pair) {
-    double largest = 0;
-    for (const Matrix<double> *loadings : {&pair.A.Loadings, &pair.B.Loadings}) {
-        for (const double v : loadings->Values()) {
-            largest = std::max(largest, std::fabs(v));
-        }
-    }
+int CommonScale(const Dense &a, const Dense &b) {
+    const double largest = std::max(a.cwiseAbs().maxCoeff(), b.cwiseAbs().maxCoeff());
     int exponent = 0;
     std::frexp(largest, &exponent);
     return -exponent;
 }
 
-Dense Scaled(const Matrix<double> &loadings, int exponent) {
-    return Map(loadings).unaryExpr([exponent](double v) { return std::ldexp(v, exponent); });
+Dense Scaled(const Dense &loadings, int exponent) {
+    return loadings.unaryExpr([exponent](double v) { return std::ldexp(v, exponent); });
 }
 
-// The criterion f(T) = ||B M - A||^2 with M = (T')^-1, on A and B scaled by 2^scale, needs only
-// W = B'B and C = B'A: f = tr(M'WM) - 2 tr(M'C) + ||A||^2, so every step costs k x k products,
-// however many variables there are. Its gradient in M is H = 2 (WM - C), in T it is G = -M H' M.
+// The criterion f(T) = ||B M - A||^2 with M = (T')^-1 and B here B L, on A and B scaled by
+// 2^scale, needs only W = B'B and C = B'A: f = tr(M'WM) - 2 tr(M'C) + ||A||^2, so every step
+// costs k x k products, however many variables there are. Its gradient in M is H = 2 (WM - C),
+// in T it is G = -M H' M.
 struct Problem {
     explicit Problem(const SolutionPair &pair)
-        : scale(CommonScale(pair)), a(Scaled(pair.A.Loadings, scale)),
-          b(Scaled(pair.B.Loadings, scale)), gram(b.transpose() * b), cross(b.transpose() * a),
+        : uncorrelated(Uncorrelated(pair.B)),
+          scale(CommonScale(Map(pair.A.Loadings), uncorrelated)),
+          a(Scaled(Map(pair.A.Loadings), scale)), b(Scaled(uncorrelated, scale)),
+          gram(b.transpose() * b), cross(b.transpose() * a),
           slack(64 * std::numeric_limits<double>::epsilon() * (a.squaredNorm() + b.squaredNorm())) {
     }
 
@@ -71,6 +90,7 @@ struct Problem {
         return (b * t.transpose().inverse() - a).squaredNorm();
     }
 
+    Dense uncorrelated; // B L in B's own scale
     int scale;
     Dense a, b, gram, cross;
     // How far the criterion's change may be lost in rounding: a few units of the last place of
@@ -278,11 +298,6 @@ Dense CorrelationsOf(const Dense &t) {
     return phi;
 }
 
-// The pattern of T: B (T')^-1.
-Dense PatternOf(const SolutionPair &pair, const Dense &t) {
-    return Map(pair.B.Loadings) * t.transpose().inverse();
-}
-
 // The best start, those reaching it and the distinct minima, from each start's criterion on the
 // scaled loadings, where kSameMinimum means the same at any scale.
 void Summarise(ObliqueRotation &out, const std::vector<double> &scaledCriteria) {
@@ -316,6 +331,8 @@ std::string StartName(const ObliqueStart &start) {
     switch (start.Kind) {
     case StartKind::Identity:
         return "identity";
+    case StartKind::AsPasted:
+        return "B as pasted";
     case StartKind::Procrustes:
         return "Procrustes";
     case StartKind::Random:
@@ -334,10 +351,12 @@ ObliqueRotation RotateObliquely(const SolutionPair &pair, const Comparison &comp
     }
     const Problem problem(pair);
 
+    // B as pasted and its orthogonal Procrustes rotation, as T's of B L.
+    const Dense asPasted = AsPasted(pair.B);
     std::vector<Dense> ends;
-    ends.emplace_back(Dense::Identity(k, k));
-    out.Starts.push_back({StartKind::Identity});
-    ends.emplace_back(Map(comparison.Rotation));
+    ends.push_back(asPasted);
+    out.Starts.push_back({pair.B.Correlations ? StartKind::AsPasted : StartKind::Identity});
+    ends.push_back(UnitColumns(asPasted * Map(comparison.Rotation)));
     out.Starts.push_back({StartKind::Procrustes});
     for (int r = 1; r <= std::clamp(options.RandomStarts, 0, kMaxRandomStarts); ++r) {
         ends.push_back(RandomStart(k, r));
@@ -365,7 +384,8 @@ ObliqueRotation RotateObliquely(const SolutionPair &pair, const Comparison &comp
     const Dense &t = ends[out.Best];
     out.Rotation = FromDense(t);
     out.Correlations = FromDense(CorrelationsOf(t));
-    out.Pattern = FromDense(PatternOf(pair, t));
+    out.Pattern = FromDense(problem.uncorrelated * t.transpose().inverse());
+    out.Structure = FromDense(problem.uncorrelated * t);
     out.Reflection = t.determinant() < 0;
     for (std::size_t j = 0; j < comparison.FactorsA; ++j) {
         const Sums sums = SumsOf(pair.A.Column(j), out.Pattern.Column(j));
@@ -375,6 +395,9 @@ ObliqueRotation RotateObliquely(const SolutionPair &pair, const Comparison &comp
     out.Coefficients = CrossCulturalAfterRotation(pair.A, out.Pattern);
     out.Congruence = Coefficient(SumsOf(pair.A.Loadings.Values(), out.Pattern.Values()));
     out.Rms = Rms(pair.A.Loadings.Values(), out.Pattern.Values());
+    const Matrix<double> structureA = StructureOf(pair.A);
+    out.StructureCongruence = Coefficient(SumsOf(structureA.Values(), out.Structure.Values()));
+    out.StructureRms = Rms(structureA.Values(), out.Structure.Values());
     return out;
 }
 

@@ -1,7 +1,9 @@
 // Oblique target rotation of solution B toward solution A: the pattern Lambda = B (T')^-1, with
 // T's columns of unit length, closest to A by least squares (Browne, 1972), found by gradient
 // projection (Bernaards & Jennrich, 2005) from several starts, with the factor correlations
-// Phi = T'T. No GUI.
+// Phi = T'T. Where B holds its own factor correlations Phi_B = L L' (Cholesky), the rotation
+// works on B L, the solution on uncorrelated factors with the same common part B Phi_B B':
+// Lambda = B L (T')^-1, and B as pasted is T = L'. No GUI.
 #pragma once
 
 #include "calc/compare/coefficients.h"
@@ -32,7 +34,8 @@ struct ObliqueOptions {
 // criterion, reached the same minimum.
 inline constexpr double kSameMinimum = 1e-6;
 
-enum class StartKind { Identity, Procrustes, Random };
+// The first start is B as pasted: the identity when B holds no factor correlations, else L'.
+enum class StartKind { Identity, AsPasted, Procrustes, Random };
 
 // How a start ended.
 enum class StartEnd {
@@ -50,7 +53,7 @@ struct ObliqueStart {
     int Iterations = 0;      // descent and Newton steps taken
 };
 
-// "identity", "Procrustes", "random start 3".
+// "identity", "B as pasted", "Procrustes", "random start 3".
 std::string StartName(const ObliqueStart &start);
 
 struct ObliqueRotation {
@@ -65,10 +68,14 @@ struct ObliqueRotation {
     std::size_t Reaching = 0;    // converged starts at the best criterion (kSameMinimum)
     std::size_t Minima = 0;      // distinct criteria among the converged starts
     std::size_t Failed = 0;      // starts that did not converge
-    Matrix<double> Rotation;     // T, k x k, each column of unit length
+    Matrix<double> Rotation;     // T, k x k, each column of unit length (of B L, above)
     Matrix<double> Correlations; // Phi = T'T, k x k
-    Matrix<double> Pattern;      // Lambda = B (T')^-1, Variables x k like B's loadings
-    bool Reflection = false;     // det T < 0
+    Matrix<double> Pattern;      // Lambda = B L (T')^-1, Variables x k like B's loadings
+    Matrix<double> Structure;    // S = Lambda Phi = B L T
+    // c and the RMS of the differences of all cells of S against A's structure (StructureOf).
+    double StructureCongruence = 0;
+    double StructureRms = 0;
+    bool Reflection = false; // det T < 0
     // Per factor of A, c with its column of Lambda; 0 and not defined when either column is
     // all 0.
     std::vector<double> FactorC;

@@ -7,6 +7,7 @@
 #include "calc/matrix.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,12 @@ struct Solution {
     std::vector<std::string> FactorNames;   // empty when it has no header row
     std::vector<std::size_t> Rows;          // the line of the text each variable came from, from 1
     std::size_t BlankCells = 0; // blank or suppressed cells read as 0 (when the options allow)
+    // The factor correlations Phi (Factors x Factors: symmetric, unit diagonal, positive
+    // definite) when the text holds them; none: the factors are taken as uncorrelated.
+    std::optional<Matrix<double>> Correlations;
+    // Where the text says the solution is oblique ("line 3: 'Pattern Matrix'") while it holds
+    // no factor correlations; empty otherwise.
+    std::string ObliqueSign;
     // What the reading passed over, set aside or changed, for the notes: whole sentences that
     // begin with "Solution A" or "Solution B".
     std::vector<std::string> Notes;

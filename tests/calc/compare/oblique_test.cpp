@@ -53,7 +53,12 @@ void ExpectStationary(const calc::SolutionPair &pair, const calc::ObliqueRotatio
     const std::size_t n = pair.A.Variables;
     const std::size_t k = pair.A.Factors;
     const LongMatrix a = LongOf(pair.A.Loadings);
-    const LongMatrix b = LongOf(pair.B.Loadings);
+    // With B's factor correlations the rotation works on B L, Phi_B = L L'.
+    const LongMatrix phiB =
+        pair.B.Correlations
+            ? LongOf(*pair.B.Correlations)
+            : LongMatrix::Identity(static_cast<Eigen::Index>(k), static_cast<Eigen::Index>(k));
+    const LongMatrix b = LongOf(pair.B.Loadings) * LongMatrix(phiB.llt().matrixL());
     const LongMatrix t = LongOf(r.Rotation);
     const LongMatrix inverse = t.inverse();
     const LongMatrix pattern = b * inverse.transpose();
@@ -71,6 +76,15 @@ void ExpectStationary(const calc::SolutionPair &pair, const calc::ObliqueRotatio
     const LongMatrix phi = LongOf(r.Correlations);
     EXPECT_LT(static_cast<double>((phi - t.transpose() * t).cwiseAbs().maxCoeff()), 1e-15);
     EXPECT_TRUE((phi.array() == phi.transpose().array()).all()) << "Phi is not symmetric";
+    // The common part is B's, the factors' variances 1 and the structure Lambda Phi.
+    const LongMatrix common = LongOf(pair.B.Loadings) * phiB * LongOf(pair.B.Loadings).transpose();
+    EXPECT_LT(static_cast<double>((found * phi * found.transpose() - common).cwiseAbs().maxCoeff()),
+              1e-12);
+    for (Eigen::Index j = 0; j < phi.cols(); ++j) {
+        EXPECT_NEAR(static_cast<double>(phi(j, j)), 1.0, 1e-15) << "Phi's diagonal " << j;
+    }
+    EXPECT_LT(static_cast<double>((LongOf(r.Structure) - found * phi).cwiseAbs().maxCoeff()),
+              1e-13);
     const double criterion = static_cast<double>((pattern - a).squaredNorm());
     EXPECT_NEAR(r.Starts[r.Best].Criterion, criterion, 1e-12 * (1 + criterion));
     EXPECT_NEAR(r.Rms, std::sqrt(criterion / static_cast<double>(n * k)), 1e-14);
@@ -81,6 +95,9 @@ void ExpectStationary(const calc::SolutionPair &pair, const calc::ObliqueRotatio
     EXPECT_EQ(r.Congruence,
               calc::Coefficient(calc::SumsOf(pair.A.Loadings.Values(), r.Pattern.Values())));
     EXPECT_EQ(r.Reflection, t.determinant() < 0);
+    if (pair.B.Correlations) {
+        return; // the orthogonal rotation turns B as pasted, which is no T of B L
+    }
     // An orthogonal T is one of the oblique ones: the best of these fits no worse.
     const calc::Comparison orthogonal = calc::Compare(pair);
     const double squares = orthogonal.ProcrustesRms * orthogonal.ProcrustesRms;
@@ -189,6 +206,139 @@ TEST_P(ObliqueExactFitTest, RecoversIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObliqueExactFitTest, testing::ValuesIn(kExactFits), FitName);
+
+// ---- B with its own factor correlations ----
+
+// Phi = T'T of a T given column by column.
+calc::Matrix<double> CorrelationsOf(const std::vector<double> &t, std::size_t k) {
+    calc::Matrix<double> phi(k, k);
+    for (std::size_t p = 0; p < k; ++p) {
+        for (std::size_t q = 0; q < k; ++q) {
+            for (std::size_t i = 0; i < k; ++i) {
+                phi.At(p, q) += t[p * k + i] * t[q * k + i];
+            }
+        }
+        phi.At(p, p) = 1;
+    }
+    return phi;
+}
+
+// The pair with B replaced by B L^-1 and given Phi_B = L L': the same B L, so the same
+// oblique problem, while B as pasted is another matrix.
+calc::SolutionPair WithCorrelatedB(const calc::SolutionPair &pair,
+                                   const calc::Matrix<double> &phiB) {
+    const std::size_t k = phiB.Rows();
+    const Eigen::MatrixXd l =
+        Eigen::Map<const Eigen::MatrixXd>(phiB.Data(), static_cast<Eigen::Index>(k),
+                                          static_cast<Eigen::Index>(k))
+            .llt()
+            .matrixL();
+    const Eigen::MatrixXd b =
+        Eigen::Map<const Eigen::MatrixXd>(pair.B.Loadings.Data(),
+                                          static_cast<Eigen::Index>(pair.B.Variables),
+                                          static_cast<Eigen::Index>(k)) *
+        l.inverse();
+    Columns columns(k);
+    for (std::size_t j = 0; j < k; ++j) {
+        for (std::size_t i = 0; i < pair.B.Variables; ++i) {
+            columns[j].push_back(b(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)));
+        }
+    }
+    calc::SolutionPair out = pair;
+    out.B = kavotest::SolutionOf(columns);
+    out.B.Correlations = phiB;
+    return out;
+}
+
+// B = A T0' L^-1 with Phi_B = L L': B L = A T0', so T0 is the exact fit and Lambda = A exactly,
+// with Phi = T0'T0 whatever Phi_B is.
+TEST_P(ObliqueExactFitTest, RecoversItThroughBsFactorCorrelations) {
+    const FitCase &c = GetParam();
+    const calc::SolutionPair pair =
+        WithCorrelatedB(Pair(), CorrelationsOf(Oblique(c.k, .6, c.seed + 7), c.k));
+    const calc::ObliqueRotation r = Rotate(pair);
+    ExpectStationary(pair, r);
+    EXPECT_EQ(calc::StartName(r.Starts[0]), "B as pasted");
+    const calc::Matrix<double> phi = CorrelationsOf(Oblique(c.k, c.spread, c.seed + 1), c.k);
+    for (std::size_t p = 0; p < c.k; ++p) {
+        for (std::size_t q = 0; q < c.k; ++q) {
+            EXPECT_NEAR(r.Correlations.At(p, q), phi.At(p, q), 1e-10);
+        }
+    }
+    for (std::size_t i = 0; i < c.n; ++i) {
+        for (std::size_t j = 0; j < c.k; ++j) {
+            EXPECT_NEAR(r.Pattern.At(i, j), pair.A.At(i, j), 1e-10);
+        }
+    }
+    EXPECT_LT(r.Starts[r.Best].Criterion, 1e-20);
+}
+
+TEST_P(ObliqueFitTest, EndsAtAStationaryPointWithBsFactorCorrelations) {
+    const FitCase &c = GetParam();
+    const calc::SolutionPair pair =
+        WithCorrelatedB(Pair(), CorrelationsOf(Oblique(c.k, .4, c.seed + 8), c.k));
+    ExpectStationary(pair, Rotate(pair));
+}
+
+// A solution compared with itself: the start from B as pasted is T = L', which gives B and
+// Phi_B back at a criterion of 0.
+TEST(ObliqueWithCorrelations, BAsPastedGivesBAndItsCorrelationsBack) {
+    const Columns a = kavotest::Noisy(kavotest::SimpleStructure(30, 4, 61), .2, 62);
+    calc::SolutionPair pair = kavotest::PairOf(a, a);
+    pair.B.Correlations = CorrelationsOf(Oblique(4, .5, 63), 4);
+    pair.A.Correlations = pair.B.Correlations;
+    calc::ObliqueOptions options;
+    options.RandomStarts = 0;
+    const calc::ObliqueRotation r = Rotate(pair, options);
+    ASSERT_TRUE(r.Rotated);
+    EXPECT_EQ(r.Best, 0U);
+    EXPECT_LT(r.Starts[0].Criterion, 1e-24);
+    for (std::size_t p = 0; p < 4; ++p) {
+        for (std::size_t q = 0; q < 4; ++q) {
+            EXPECT_NEAR(r.Correlations.At(p, q), pair.B.Correlations->At(p, q), 1e-14);
+        }
+    }
+    for (std::size_t i = 0; i < 30; ++i) {
+        for (std::size_t j = 0; j < 4; ++j) {
+            EXPECT_NEAR(r.Pattern.At(i, j), a[j][i], 1e-14);
+        }
+    }
+    EXPECT_NEAR(r.StructureCongruence, 1.0, 1e-14);
+}
+
+// The orthogonal rotation turns B as pasted; its factors' correlations are then T' Phi_B T and
+// its structure B Phi_B T, each against A's structure A Phi_A.
+TEST(ObliqueWithCorrelations, TheOrthogonalRotationCarriesPhiB) {
+    const Columns a = kavotest::SimpleStructure(25, 3, 64);
+    calc::SolutionPair pair = kavotest::PairOf(a, kavotest::Noisy(a, .3, 65));
+    pair.A.Correlations = CorrelationsOf(Oblique(3, .5, 66), 3);
+    pair.B.Correlations = CorrelationsOf(Oblique(3, .5, 67), 3);
+    const calc::Comparison c = calc::Compare(pair);
+    const LongMatrix t = LongOf(c.Rotation);
+    const LongMatrix phiB = LongOf(*pair.B.Correlations);
+    const LongMatrix expected = t.transpose() * phiB * t;
+    const LongMatrix found = LongOf(c.RotatedCorrelations);
+    EXPECT_LT(static_cast<double>((found - expected).cwiseAbs().maxCoeff()), 1e-15);
+    EXPECT_TRUE((found.array() == found.transpose().array()).all());
+    const LongMatrix structure = LongOf(pair.B.Loadings) * phiB * t;
+    EXPECT_LT(static_cast<double>((LongOf(c.RotatedStructure) - structure).cwiseAbs().maxCoeff()),
+              1e-15);
+    const LongMatrix structureA = LongOf(pair.A.Loadings) * LongOf(*pair.A.Correlations);
+    const long double xy = structureA.cwiseProduct(structure).sum();
+    const long double c0 = xy / std::sqrt(structureA.squaredNorm() * structure.squaredNorm());
+    EXPECT_NEAR(c.StructureCongruence, static_cast<double>(c0), 1e-15);
+    EXPECT_NEAR(c.StructureRms,
+                static_cast<double>(std::sqrt((structureA - structure).squaredNorm() / 75)), 1e-15);
+    // Without Phi_B the rotated factors stay exactly uncorrelated.
+    pair.B.Correlations.reset();
+    const calc::Comparison plain = calc::Compare(pair);
+    EXPECT_EQ(plain.RotatedStructure, plain.Rotated);
+    for (std::size_t p = 0; p < 3; ++p) {
+        for (std::size_t q = 0; q < 3; ++q) {
+            EXPECT_EQ(plain.RotatedCorrelations.At(p, q), p == q ? 1.0 : 0.0);
+        }
+    }
+}
 
 // ---- Bechtoldt's two samples, against R ----
 
