@@ -8,8 +8,9 @@ run_as_root() {
 }
 
 # What the program needs to build and run.
+# libxlsxwriter's pkg-config file links -lz, but its -dev package does not depend on zlib1g-dev.
 BUILD="g++ cmake ninja-build pkgconf qt6-base-dev qt6-qpa-plugins libgl-dev libvulkan-dev libxcb1-dev
-  libeigen3-dev libxlsxwriter-dev fonts-dejavu-core fonts-liberation2"
+  libeigen3-dev libxlsxwriter-dev zlib1g-dev fonts-dejavu-core fonts-liberation2"
 # What the tests need on top: test frameworks, a real X server with a window manager,
 # key, mouse and clipboard drivers, a D-Bus session with the accessibility bus and its Python
 # client (the end-to-end suite finds controls by name), a reader of workbooks (the Compare
@@ -23,12 +24,25 @@ TEST="python3 python3-openpyxl libgtest-dev libgmock-dev libbenchmark-dev xvfb x
 # the tests never need R.
 BENCH="r-base-core r-cran-psych r-cran-gparotation"
 
+# --print STEP lists a step's packages and installs nothing: scripts/check_deps.py reads the lists
+# from here, so that they are written once.
+print=""
+if [ "${1:-}" = --print ]; then
+    print=yes
+    shift
+fi
+
 case "${1:-build}" in
 build) packages=$BUILD ;;
 test) packages="$BUILD $TEST" ;;
 bench) packages="$BUILD $TEST $BENCH" ;;
-*) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
+*) echo "usage: $0 [--print] [build|test|bench]" >&2; exit 2 ;;
 esac
+
+if [ -n "$print" ]; then
+    echo $packages
+    exit 0
+fi
 
 missing=""
 for p in $packages; do

@@ -32,7 +32,7 @@ fuzz_started=$(date +%s)
 sh scripts/check-fuzz.sh >"$fuzzlog" 2>&1 &
 fuzz=$!
 for check in scripts/check-*.sh; do
-    case $check in scripts/check-fuzz.sh) continue ;; esac
+    case $check in scripts/check-fuzz.sh | scripts/check-deps.sh) continue ;; esac
     [ -e "$check" ] || continue
     echo "== $check"
     step "$check" sh "$check"
@@ -43,6 +43,10 @@ wait "$fuzz" || fuzz_status=$?
 cat "$fuzzlog"
 took "scripts/check-fuzz.sh (beside them)" "$fuzz_started"
 [ "$fuzz_status" -eq 0 ] || exit "$fuzz_status"
+
+# Last, when every build exists: did they use only what install-deps.sh installs?
+echo "== scripts/check-deps.sh"
+step "scripts/check-deps.sh" sh scripts/check-deps.sh
 
 echo "== time"
 printf '%s' "$times"
