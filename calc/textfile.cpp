@@ -1,9 +1,19 @@
 // Reading the bytes of a file as text; see textfile.h.
 #include "calc/textfile.h"
 
+#include <algorithm>
 #include <array>
-#include <cstddef>
-#include <cstdint>
+#include <cerrno>
+#include <system_error>
+
+#ifdef _WIN32
+#include <filesystem>
+#include <fstream>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace calc {
 namespace {
@@ -173,5 +183,144 @@ FileText DecodeFile(std::string_view bytes) {
     ReadWindows1252(bytes, file);
     return file;
 }
+
+std::string ErrorText(int error) {
+    return std::generic_category().message(error);
+}
+
+#ifndef _WIN32
+namespace {
+
+// What a status that is not an ordinary file's names, in the words of a message.
+std::string KindOf(const struct stat &status) {
+    if (S_ISDIR(status.st_mode))
+        return "a folder";
+    if (S_ISFIFO(status.st_mode))
+        return "a named pipe (FIFO)";
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return "a device";
+    if (S_ISSOCK(status.st_mode))
+        return "a socket";
+    return "something other than an ordinary file";
+}
+
+// Closes the descriptor however the reading ends.
+struct Descriptor {
+    int Fd;
+    explicit Descriptor(int fd) : Fd(fd) {}
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor() {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+};
+
+} // namespace
+
+FileBytes ReadFileBytes(const std::string &path, std::size_t mostBytes) {
+    FileBytes file;
+    struct stat looked {};
+    if (::stat(path.c_str(), &looked) != 0) {
+        file.Result = FileRead::CannotOpen;
+        file.Error = errno;
+        return file;
+    }
+    if (!S_ISREG(looked.st_mode)) {
+        file.Result = FileRead::NotAFile;
+        file.Kind = KindOf(looked);
+        return file;
+    }
+    if (static_cast<std::uint64_t>(looked.st_size) > mostBytes) {
+        file.Result = FileRead::TooLarge;
+        file.Size = static_cast<std::uint64_t>(looked.st_size);
+        return file;
+    }
+    // Without blocking: should a pipe have taken the file's place since, opening it must not
+    // wait for a writer; the check after it then refuses it.
+    const Descriptor in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (in.Fd < 0) {
+        file.Result = FileRead::CannotOpen;
+        file.Error = errno;
+        return file;
+    }
+    struct stat opened {};
+    if (::fstat(in.Fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        opened.st_dev != looked.st_dev || opened.st_ino != looked.st_ino) {
+        file.Result = FileRead::NotAFile;
+        file.Kind =
+            S_ISREG(opened.st_mode) ? "a file that changed while it was opened" : KindOf(opened);
+        return file;
+    }
+    // One byte beyond the limit tells a file that holds more than it reported.
+    const std::size_t wanted = mostBytes + 1;
+    file.Bytes.resize(
+        std::min<std::uint64_t>(wanted, static_cast<std::uint64_t>(opened.st_size) + 1));
+    std::size_t held = 0;
+    for (;;) {
+        if (held == file.Bytes.size()) {
+            if (held >= wanted)
+                break;
+            file.Bytes.resize(std::min(wanted, std::max<std::size_t>(2 * held, 65536)));
+        }
+        const ssize_t got = ::read(in.Fd, file.Bytes.data() + held, file.Bytes.size() - held);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            file.Result = FileRead::ReadFailed;
+            file.Error = errno;
+            file.Bytes.clear();
+            return file;
+        }
+        if (got == 0)
+            break;
+        held += static_cast<std::size_t>(got);
+    }
+    if (held > mostBytes) {
+        file.Result = FileRead::TooLarge;
+        file.Bytes.clear();
+        return file;
+    }
+    file.Bytes.resize(held);
+    return file;
+}
+#else
+FileBytes ReadFileBytes(const std::string &path, std::size_t mostBytes) {
+    FileBytes file;
+    std::error_code error;
+    const std::filesystem::path name = std::filesystem::u8path(path);
+    const auto status = std::filesystem::status(name, error);
+    if (error) {
+        file.Result = FileRead::CannotOpen;
+        file.Error = error.value();
+        return file;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        file.Result = FileRead::NotAFile;
+        file.Kind = std::filesystem::is_directory(status) ? "a folder" : "not an ordinary file";
+        return file;
+    }
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+        file.Result = FileRead::CannotOpen;
+        file.Error = errno;
+        return file;
+    }
+    file.Bytes.resize(mostBytes + 1);
+    in.read(file.Bytes.data(), static_cast<std::streamsize>(file.Bytes.size()));
+    if (in.bad()) {
+        file.Result = FileRead::ReadFailed;
+        file.Error = errno;
+        file.Bytes.clear();
+        return file;
+    }
+    file.Bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (file.Bytes.size() > mostBytes) {
+        file.Result = FileRead::TooLarge;
+        file.Bytes.clear();
+    }
+    return file;
+}
+#endif
 
 } // namespace calc

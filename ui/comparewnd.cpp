@@ -284,22 +284,42 @@ FileReading Refused(const QString &problem) {
     return refused;
 }
 
-FileReading ReadSolutionFile(const QString &path, qsizetype mostCharacters) {
-    const QString name = QStringLiteral("\u201C%1\u201D").arg(QFileInfo(path).fileName());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Refused(
-            QStringLiteral("Kavo cannot read the file %1: %2.").arg(name, file.errorString()));
+// The name of a file in a message, from the bytes of its path.
+QString FileName(const QByteArray &path) {
+    return QStringLiteral("\u201C%1\u201D").arg(QFileInfo(QFile::decodeName(path)).fileName());
+}
+
+FileReading ReadSolutionFile(const QByteArray &path, qsizetype mostCharacters) {
+    const QString name = FileName(path);
+    const QLocale english(QLocale::English);
     // No text the field may take is longer in bytes: a UTF-16 CR LF is four bytes for one
-    // character. A larger file is never read into memory.
-    if (file.size() > 4 * mostCharacters + 4)
-        return Refused(QStringLiteral("The file %1 is too large for the field: %2 bytes, and "
-                                      "the field holds at most %3 characters.")
-                           .arg(name, QLocale(QLocale::English).toString(file.size()),
-                                QLocale(QLocale::English).toString(mostCharacters)));
-    const QByteArray bytes = file.readAll();
-    calc::FileText text = calc::DecodeFile(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    // character. No more is ever read into memory, whatever size the file reports.
+    const auto mostBytes = static_cast<std::size_t>(4 * mostCharacters + 4);
+    const calc::FileBytes file = calc::ReadFileBytes(path.toStdString(), mostBytes);
+    const auto reason = [&file] { return QString::fromStdString(calc::ErrorText(file.Error)); };
+    switch (file.Result) {
+    case calc::FileRead::Read:
+        break;
+    case calc::FileRead::CannotOpen:
+        return Refused(QStringLiteral("Kavo cannot read the file %1: %2.").arg(name, reason()));
+    case calc::FileRead::NotAFile:
+        return Refused(QStringLiteral("Kavo opens ordinary files only, and %1 is %2. Open the "
+                                      "file that holds the loadings.")
+                           .arg(name, QString::fromStdString(file.Kind)));
+    case calc::FileRead::TooLarge:
+        return Refused((file.Size > 0
+                            ? QStringLiteral("The file %1 is too large for the field: %2 bytes, "
+                                             "and the field holds at most %3 characters.")
+                                  .arg(name, english.toString(file.Size))
+                            : QStringLiteral("The file %1 is too large for the field: more than "
+                                             "%2 bytes, and the field holds at most %3 "
+                                             "characters.")
+                                  .arg(name, english.toString(static_cast<qulonglong>(mostBytes))))
+                           .arg(english.toString(mostCharacters)));
+    case calc::FileRead::ReadFailed:
+        return Refused(QStringLiteral("Kavo could not read the file %1: %2.").arg(name, reason()));
+    }
+    calc::FileText text = calc::DecodeFile(file.Bytes);
     switch (text.Kind) {
     case calc::FileKind::Workbook:
         return Refused(QStringLiteral("The file %1 is a spreadsheet workbook, not text. Save "
@@ -386,7 +406,7 @@ void CompareWnd::CreateControls0() {
         field->setLineWrapMode(QPlainTextEdit::NoWrap);
         field->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         field->SetPasteLimits(kSolutionPaste);
-        field->FilesDropped = [this](tk::TextArea &f, const QStringList &paths) {
+        field->FilesDropped = [this](tk::TextArea &f, const QList<QByteArray> &paths) {
             Solution_FilesDropped(f, paths);
         };
         // Results belong to the input they were computed from: any change of it makes them
@@ -898,10 +918,11 @@ bool CompareWnd::OpenSolutionB_Action() {
     return false;
 }
 
-void CompareWnd::Solution_FilesDropped(tk::TextArea &field, const QStringList &paths) {
+void CompareWnd::Solution_FilesDropped(tk::TextArea &field, const QList<QByteArray> &paths) {
     if (paths.size() != 1) {
-        tk::MessageDialog::Show(QStringLiteral("Drop one file on a field: its loadings go in "
-                                               "that field. The field is left as it was."));
+        tk::MessageDialog::Show(QStringLiteral("Paste or drop one file on a field: its loadings "
+                                               "go in that field. The field is left as it "
+                                               "was."));
         return;
     }
     PutFileInto(field, paths.front());
@@ -910,20 +931,19 @@ void CompareWnd::Solution_FilesDropped(tk::TextArea &field, const QStringList &p
 void CompareWnd::OpenFileInto(tk::TextArea &field, const QString &dialogTitle) {
     const QString path = tk::FileDialog::OpenFile(dialogTitle, QString::fromLatin1(kSolutionFiles));
     if (!path.isEmpty())
-        PutFileInto(field, path);
+        PutFileInto(field, QFile::encodeName(path));
 }
 
-void CompareWnd::PutFileInto(tk::TextArea &field, const QString &path) {
+void CompareWnd::PutFileInto(tk::TextArea &field, const QByteArray &path) {
     const FileReading file = ReadSolutionFile(path, field.CurrentPasteLimits().characters);
     if (!file.Problem.isEmpty()) {
         tk::MessageDialog::Show(file.Problem);
         return;
     }
     if (const QString beyond = field.ReplaceAsPaste(file.Text); !beyond.isEmpty()) {
-        tk::MessageDialog::Show(QStringLiteral("Too much text for one field in the file "
-                                               "\u201C%1\u201D: with it, %2. The field is left "
-                                               "as it was.")
-                                    .arg(QFileInfo(path).fileName(), beyond));
+        tk::MessageDialog::Show(QStringLiteral("Too much text for one field in the file %1: "
+                                               "with it, %2. The field is left as it was.")
+                                    .arg(FileName(path), beyond));
         return;
     }
     // The file's first lines in view, its header above all.

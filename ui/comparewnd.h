@@ -70,7 +70,7 @@ public:
     // field, as a paste over all it holds; a file dropped on either field goes the same way.
     bool OpenSolutionA_Action();
     bool OpenSolutionB_Action();
-    void Solution_FilesDropped(tk::TextArea &field, const QStringList &paths);
+    void Solution_FilesDropped(tk::TextArea &field, const QList<QByteArray> &paths);
     // Saving and printing need results.
     bool CommandAvailable(const tk::Command &command) const override;
 
@@ -142,7 +142,7 @@ private:
     void ShowNotes();
     void SelectPair(std::size_t a, std::size_t b);
     void OpenFileInto(tk::TextArea &field, const QString &dialogTitle);
-    void PutFileInto(tk::TextArea &field, const QString &path);
+    void PutFileInto(tk::TextArea &field, const QByteArray &path);
 
     void StartBaseline(std::int64_t draws);
     // Stops a running comparison or baseline; a stopped baseline is noted as such.

@@ -395,13 +395,22 @@ void TextArea::keyPressEvent(QKeyEvent *event) {
 
 namespace {
 
+// The path of a local file's URL as the bytes the system names it by: percent-decoded to bytes,
+// not to text, since a name need not be UTF-8 (%E9 is the byte E9, which no text holds).
+QByteArray PathBytes(const QUrl &url) {
+    const QString host = url.host();
+    if (!host.isEmpty() && host != QLatin1String("localhost"))
+        return QFile::encodeName(url.toLocalFile()); // a share, //host/path
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+
 // The local files a drag or a paste carries, by path; empty when it carries any other URL.
-QStringList LocalFiles(const QMimeData &source) {
-    QStringList paths;
+QList<QByteArray> LocalFiles(const QMimeData &source) {
+    QList<QByteArray> paths;
     for (const QUrl &url : source.urls()) {
         if (!url.isLocalFile())
             return {};
-        paths << url.toLocalFile();
+        paths << PathBytes(url);
     }
     return paths;
 }
@@ -415,7 +424,7 @@ bool TextArea::canInsertFromMimeData(const QMimeData *source) const {
 void TextArea::insertFromMimeData(const QMimeData *source) {
     if (isReadOnly())
         return;
-    if (const QStringList files = FilesDropped ? LocalFiles(*source) : QStringList();
+    if (const QList<QByteArray> files = FilesDropped ? LocalFiles(*source) : QList<QByteArray>();
         !files.isEmpty()) {
         // Handled once the drop is over, so that no drag waits on a message.
         QTimer::singleShot(0, this, [this, files] {

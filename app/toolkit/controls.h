@@ -2,9 +2,11 @@
 // the program's terms: text in and out, key and mouse handlers that return true to swallow.
 #pragma once
 
+#include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QList>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -42,9 +44,11 @@ public:
     // Page Down 12, Delete 127, Ctrl+letter its control character), or "" for other keys.
     // Returning true keeps the key out of the field.
     std::function<bool(TextArea &, const QString &key)> KeyDown;
-    // Receives the paths of local files dropped on the field, once the drop is over; while it
-    // is set, such a drop puts nothing in the field itself (not the files' names either).
-    std::function<void(TextArea &, const QStringList &paths)> FilesDropped;
+    // Receives the paths of local files dropped or pasted on the field (as file URLs), once the
+    // drop or the paste is over, each as the bytes the system names the file by (which need not
+    // be UTF-8); while it is set, such a drop puts nothing in the field itself (not the files'
+    // names either).
+    std::function<void(TextArea &, const QList<QByteArray> &paths)> FilesDropped;
 
     explicit TextArea(QWidget *parent);
 

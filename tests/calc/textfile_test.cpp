@@ -1,13 +1,24 @@
-// Tests of reading a file's bytes as text: each encoding a spreadsheet or a statistics program
-// saves, the byte order marks, the fallback to Windows-1252, and the files that are not text.
+// Tests of reading a file: its bytes read whole from an ordinary file only, within a bound, what
+// is no ordinary file refused; and the bytes read as text in each encoding a spreadsheet or a
+// statistics program saves, the byte order marks, the fallback to Windows-1252, and the files
+// that are not text.
 #include "calc/textfile.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <random>
 #include <string>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -211,6 +222,89 @@ TEST(DecodeFileProperty, AnyBytesReadAsTextAreUtf8) {
         const calc::FileText again = calc::DecodeFile(file.Text);
         ASSERT_EQ(again.Kind, FileKind::Text) << "round " << round;
         ASSERT_NE(again.From, Encoding::Windows1252) << "round " << round; // valid UTF-8
+    }
+}
+
+// Reading a file whole, and refusing what is no ordinary file before it could hang or fill
+// the memory: each case returns at once (a FIFO opened for reading would wait for a writer,
+// /dev/zero never ends).
+class ReadFileBytesTest : public testing::Test {
+protected:
+    std::string mFolder;
+
+    void SetUp() override {
+        char folder[] = "/tmp/kavo-read-XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        mFolder = folder;
+    }
+    void TearDown() override { std::filesystem::remove_all(mFolder); }
+
+    std::string Write(const std::string &name, const std::string &bytes) {
+        std::string path = mFolder + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+};
+
+TEST_F(ReadFileBytesTest, RefusesWhatIsNoOrdinaryFile) {
+    const std::string fifo = mFolder + "/pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socket = mFolder + "/socket";
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket.c_str());
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    const std::string link = mFolder + "/to-pipe";
+    std::filesystem::create_symlink(fifo, link);
+    const struct {
+        std::string path;
+        std::string kind;
+    } cases[]{{fifo, "a named pipe (FIFO)"}, {link, "a named pipe (FIFO)"},
+              {"/dev/zero", "a device"},     {"/dev/urandom", "a device"},
+              {mFolder, "a folder"},         {socket, "a socket"}};
+    for (const auto &c : cases) {
+        const calc::FileBytes file = calc::ReadFileBytes(c.path, 1000);
+        EXPECT_EQ(file.Result, calc::FileRead::NotAFile) << c.path;
+        EXPECT_EQ(file.Kind, c.kind) << c.path;
+        EXPECT_TRUE(file.Bytes.empty()) << c.path;
+    }
+    ::close(listening);
+}
+
+TEST_F(ReadFileBytesTest, ReadsAnOrdinaryFileWithinItsBoundAndSaysWhatFailed) {
+    const std::string ten = Write("ten.csv", "0123456789");
+    EXPECT_EQ(calc::ReadFileBytes(ten, 10).Bytes, "0123456789");
+    EXPECT_EQ(calc::ReadFileBytes(ten, 100).Bytes, "0123456789");
+    const calc::FileBytes beyond = calc::ReadFileBytes(ten, 9);
+    EXPECT_EQ(beyond.Result, calc::FileRead::TooLarge);
+    EXPECT_EQ(beyond.Size, 10U);
+    EXPECT_TRUE(beyond.Bytes.empty());
+    const calc::FileBytes empty = calc::ReadFileBytes(Write("empty.csv", ""), 10);
+    EXPECT_EQ(empty.Result, calc::FileRead::Read);
+    EXPECT_TRUE(empty.Bytes.empty());
+
+    // The system's files report a size of 0 and hold more: read to the bound, never past it.
+    const calc::FileBytes status = calc::ReadFileBytes("/proc/self/status", 1'000'000);
+    EXPECT_EQ(status.Result, calc::FileRead::Read);
+    EXPECT_TRUE(status.Bytes.starts_with("Name:")) << status.Bytes.substr(0, 40);
+    const calc::FileBytes bounded = calc::ReadFileBytes("/proc/self/status", 100);
+    EXPECT_EQ(bounded.Result, calc::FileRead::TooLarge);
+    EXPECT_EQ(bounded.Size, 0U); // the size it reported
+    // /proc/self/mem is an ordinary file of size 0 whose first page cannot be read: a failed
+    // read, not an empty file.
+    const calc::FileBytes memory = calc::ReadFileBytes("/proc/self/mem", 1000);
+    EXPECT_EQ(memory.Result, calc::FileRead::ReadFailed);
+    EXPECT_EQ(memory.Error, EIO);
+    EXPECT_EQ(calc::ErrorText(memory.Error), "Input/output error");
+
+    const calc::FileBytes missing = calc::ReadFileBytes(mFolder + "/missing.csv", 10);
+    EXPECT_EQ(missing.Result, calc::FileRead::CannotOpen);
+    EXPECT_EQ(calc::ErrorText(missing.Error), "No such file or directory");
+    if (::geteuid() != 0) { // root reads whatever its mode says
+        const std::string locked = Write("locked.csv", "1");
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        EXPECT_EQ(calc::ReadFileBytes(locked, 10).Error, EACCES);
     }
 }
 

@@ -1474,7 +1474,8 @@ private slots:
         QTest::newRow("two files dropped")
             << "drop"
             << "loadings.csv" << QByteArray("F1\n.5\n") << qint64(0) << 2
-            << QStringList{"Drop one file on a field: its loadings go in that field." + kept};
+            << QStringList{"Paste or drop one file on a field: its loadings go in that field." +
+                           kept};
         QTest::newRow("the dialog cancelled")
             << "menu"
             << "" << QByteArray() << qint64(0) << 0 << QStringList();

@@ -1,0 +1,212 @@
+// Qt Test suite of Kavo's files under hostile use, through the Compare window: what is no
+// ordinary file (a FIFO, /dev/zero, a folder, a socket, /proc/self/mem), opened, dropped or
+// pasted as a file URL into a solution field, is refused at once with a message that names it,
+// the field left as it was; a file named in bytes that are not UTF-8 opens from its URL; two
+// URLs pasted get one word.
+#include "windowtest.h"
+
+#include "ui/comparewnd.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+using CompareWindow = class ui::CompareWnd;
+
+const QString kKept = QStringLiteral(" The field is left as it was.");
+
+QAction *Item(tk::Window *window, const char *name) {
+    return window->menuBar()->findChild<QAction *>(QString::fromLatin1(name));
+}
+
+// Drops the URLs on the field as a file manager does.
+void Drop(tk::TextArea *field, const QList<QUrl> &urls) {
+    QMimeData mime;
+    mime.setUrls(urls);
+    QWidget *target = field->viewport();
+    const QPointF at = target->rect().center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+// Puts the URLs on the clipboard as a file manager's Copy does, and pastes them into the
+// field with Edit ▸ Paste.
+void Paste(CompareWindow *w, tk::TextArea *field, const QList<QUrl> &urls) {
+    auto *mime = new QMimeData;
+    mime->setUrls(urls);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    field->SetFocus();
+    Item(w, "EditPaste")->trigger();
+}
+
+// Puts the file into Solution A the given way: "menu" (File ▸ Open Solution A…, the dialog
+// answering with its path), "drop" or "paste" (its URL).
+void PutFile(CompareWindow *w, const QString &how, const QUrl &url) {
+    tk::TextArea *field = w->SolutionA();
+    if (how == QLatin1String("drop")) {
+        Drop(field, {url});
+    } else if (how == QLatin1String("paste")) {
+        Paste(w, field, {url});
+    } else {
+        tk::FileDialog::SetDialog([url](const QString &) { return url.toLocalFile(); });
+        Item(w, "OpenSolutionA")->trigger();
+        tk::FileDialog::SetDialog({});
+    }
+}
+
+// A socket bound at path, kept until the suite ends.
+bool BindSocket(const QString &path) {
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", QFile::encodeName(path).data());
+    return listening >= 0 &&
+           ::bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+}
+
+} // namespace
+
+class FilesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+
+    CompareWindow *Fresh() {
+        for (CompareWindow *open : kavotest::Windows<CompareWindow>())
+            delete open;
+        CompareWindow *w = ui::CompareWnd();
+        w->Show();
+        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }) ? w : nullptr;
+    }
+
+private slots:
+    void initTestCase() {
+        QTRY_VERIFY_WITH_TIMEOUT(!kavotest::Windows<kavotest::MainWindow>().isEmpty(), 10000);
+        QVERIFY(mDir.isValid());
+        QVERIFY(::mkfifo(QFile::encodeName(mDir.filePath("pipe.csv")).constData(), 0600) == 0);
+        QVERIFY(BindSocket(mDir.filePath("socket.csv")));
+        QVERIFY(QDir(mDir.path()).mkdir(QStringLiteral("folder.csv")));
+    }
+
+    void refusesWhatIsNoFile_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        const auto notAFile = [](const QString &name, const QString &kind) {
+            return QStringLiteral("Kavo opens ordinary files only, and \u201C%1\u201D is %2. Open "
+                                  "the file that holds the loadings.")
+                       .arg(name, kind) +
+                   kKept;
+        };
+        const struct {
+            const char *what;
+            QString path;
+            QString message;
+        } cases[]{
+            {"a FIFO", mDir.filePath("pipe.csv"), notAFile("pipe.csv", "a named pipe (FIFO)")},
+            {"/dev/zero", QStringLiteral("/dev/zero"), notAFile("zero", "a device")},
+            {"a folder", mDir.filePath("folder.csv"), notAFile("folder.csv", "a folder")},
+            {"a socket", mDir.filePath("socket.csv"), notAFile("socket.csv", "a socket")},
+            {"/proc/self/mem", QStringLiteral("/proc/self/mem"),
+             QStringLiteral("Kavo could not read the file \u201Cmem\u201D: Input/output error.") +
+                 kKept},
+        };
+        for (const QString how : {"menu", "drop", "paste"}) {
+            for (const auto &c : cases)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(c.what, how)))
+                    << how << c.path << c.message;
+        }
+    }
+
+    // The call returns at once (a FIFO opened for reading would wait for a writer for good,
+    // /dev/zero would be read until the memory ran out), with its message, and the field keeps
+    // what it held, its Undo too.
+    void refusesWhatIsNoFile() {
+        QFETCH(QString, how);
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        CompareWindow *w = Fresh();
+        QVERIFY(w);
+        tk::TextArea *field = w->SolutionA();
+        field->SetFocus();
+        QTest::keyClicks(field, QStringLiteral("typed"));
+        const int steps = field->document()->availableUndoSteps();
+        kavotest::MessageBoxes boxes;
+        QElapsedTimer clock;
+        clock.start();
+        PutFile(w, how, QUrl::fromLocalFile(path));
+        QTRY_COMPARE(boxes.Texts, QStringList{message});
+        std::printf("%s: refused in %lld ms\n", QTest::currentDataTag(),
+                    static_cast<long long>(clock.elapsed()));
+        QCOMPARE(field->Text(), QStringLiteral("typed"));
+        QCOMPARE(field->document()->availableUndoSteps(), steps);
+    }
+
+    // A file manager writes a name that is not UTF-8 into its URL byte for byte (%F6 for the
+    // Latin-1 ö); the file is opened by those bytes.
+    void opensAFileNamedInBytesThatAreNotUtf8() {
+        const QByteArray name("Gr\xF6\xDF"
+                              "e.csv");
+        const QByteArray path = QFile::encodeName(mDir.path()) + '/' + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        const QByteArray bytes("\tF1\r\nv1\t.5\r\nv2\t.4\r\n");
+        QCOMPARE(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())),
+                 static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+        const QUrl url = QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
+        for (const QString how : {"drop", "paste"}) {
+            CompareWindow *w = Fresh();
+            QVERIFY(w);
+            kavotest::MessageBoxes boxes;
+            PutFile(w, how, url);
+            QTRY_COMPARE(w->SolutionA()->Text(), QString::fromLatin1(bytes));
+            QCOMPARE(boxes.Texts, QStringList());
+        }
+        QCOMPARE(::unlink(path.constData()), 0); // a name QTemporaryDir cannot spell
+    }
+
+    // Two URLs on the clipboard are no file to open: the message says so in the words of a
+    // paste, and so does a drop of two.
+    void refusesTwoFiles() {
+        const QList<QUrl> two{QUrl::fromLocalFile(mDir.filePath("a.csv")),
+                              QUrl::fromLocalFile(mDir.filePath("b.csv"))};
+        const QStringList message{QStringLiteral("Paste or drop one file on a field: its "
+                                                 "loadings go in that field.") +
+                                  kKept};
+        for (const bool paste : {true, false}) {
+            CompareWindow *w = Fresh();
+            QVERIFY(w);
+            w->SolutionA()->SetText(QStringLiteral("held"));
+            kavotest::MessageBoxes boxes;
+            if (paste)
+                Paste(w, w->SolutionA(), two);
+            else
+                Drop(w->SolutionA(), two);
+            QTRY_COMPARE(boxes.Texts, message);
+            QCOMPARE(w->SolutionA()->Text(), QStringLiteral("held"));
+        }
+    }
+};
+
+KAVO_WINDOW_TEST_MAIN(FilesTest)
+#include "files_test.moc"
