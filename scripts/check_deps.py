@@ -41,7 +41,7 @@ PROGRAMS = {
     "test": ("Xvfb", "xvfb-run", "xauth", "openbox", "dbus-daemon", "xdotool", "xclip",
              "wmctrl", "xprop", "xwininfo", "import", "convert", "pdftoppm", "clang",
              "clang++", "clang-tidy", "clang-format", "cppcheck", "appstreamcli",
-             "desktop-file-validate", "dpkg-buildpackage", "dpkg-deb", "file", "localedef",
+             "desktop-file-validate", "cpack", "dpkg-shlibdeps", "dpkg-deb", "file", "localedef",
              "python3", "cmake", "ctest", "ninja", "pkg-config"),
     "build": ("cmake", "ninja", "g++", "pkg-config"),
 }
@@ -166,7 +166,8 @@ def required_finds(build_dir):
                 names += [words[0] + c for c in words[words.index("COMPONENTS") + 1:]]
             for name in names:
                 folder = cache.get(f"{name}_DIR", "")
-                configs = sorted(glob.glob(os.path.join(folder, "*[Cc]onfig.cmake"))) if folder else []
+                pattern = os.path.join(folder, "*[Cc]onfig.cmake")
+                configs = sorted(glob.glob(pattern)) if folder else []
                 if configs:
                     needed.append((step, configs[0], f"found by find_package({name})"))
         for args in re.findall(r"pkg_check_modules\(([^)]*)\)", text):
@@ -217,7 +218,8 @@ def alternatives(path):
 
 def owners(paths):
     """{path: set of packages} for each path dpkg knows; paths it does not know are left out."""
-    queries = sorted({name for path in paths for name in alternatives(path) if name.startswith("/")})
+    queries = sorted({name for path in paths for name in alternatives(path)
+                      if name.startswith("/")})
     known = {}
     for start in range(0, len(queries), 500):
         done = run(["dpkg-query", "-S", *queries[start:start + 500]])
