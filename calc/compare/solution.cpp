@@ -8,6 +8,8 @@
 // read as names, columns set aside, or factors.
 #include "calc/compare/solution.h"
 
+#include "calc/compare/read/factorcorrelations.h"
+
 #include "calc/text.h"
 
 #include <algorithm>
@@ -2004,6 +2006,12 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label,
         entries.push_back(std::move(entry));
     }
 
+    std::vector<TextLine> textLines;
+    textLines.reserve(lines.size());
+    for (const Line &line : lines) {
+        textLines.push_back({line.number, line.text});
+    }
+    const std::vector<LineSpan> correlations = FactorCorrelationsLines(textLines);
     std::vector<Block> blocks = FindBlocks(entries, separator);
     std::vector<Grid> grids(blocks.size());
     std::vector<std::optional<Problem>> problems(blocks.size());
@@ -2017,6 +2025,11 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label,
         }
         if (block.heading) {
             block.passedOver = PassedOverByHeading(LineText(entries[*block.heading]));
+        }
+        const std::size_t line = entries[block.first].line.number;
+        if (std::any_of(correlations.begin(), correlations.end(),
+                        [line](LineSpan s) { return s.First <= line && line <= s.Last; })) {
+            block.passedOver = "factor correlations";
         }
         if (block.passedOver) {
             continue;
@@ -2176,7 +2189,9 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label,
     if (const std::string passed = PassedOverNote(entries, what); !passed.empty()) {
         notes.insert(notes.begin(), reader.name + ": passed over lines " + passed + ".");
     }
-    return ReadGrid(reader, grid, std::move(notes));
+    return WithFactorCorrelations(ReadGrid(reader, grid, std::move(notes)), textLines,
+                                  entries[tableFirst].line.number,
+                                  entries[blocks[chosen.back()].last].line.number, label);
 }
 
 namespace {
