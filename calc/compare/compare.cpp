@@ -117,28 +117,6 @@ void Align(const SolutionPair &pair, Comparison &out) {
     out.AlignedRms = Rms(x, y);
 }
 
-void MarkWorst(Comparison &out) {
-    std::vector<double> defined;
-    for (std::size_t i = 0; i < out.Variables; ++i) {
-        if (out.VariableDefined[i]) {
-            defined.push_back(out.VariableC[i]);
-        }
-    }
-    out.VariableWorst.assign(out.Variables, false);
-    if (defined.empty()) {
-        return;
-    }
-    const double best = *std::max_element(defined.begin(), defined.end());
-    const std::size_t tenth = (defined.size() + 9) / 10;
-    std::nth_element(defined.begin(), defined.begin() + static_cast<std::ptrdiff_t>(tenth - 1),
-                     defined.end());
-    const double cut = defined[tenth - 1];
-    for (std::size_t i = 0; i < out.Variables; ++i) {
-        out.VariableWorst[i] =
-            out.VariableDefined[i] && out.VariableC[i] <= cut && out.VariableC[i] < best - kSameC;
-    }
-}
-
 // A copy of a matrix of loadings scaled by a power of two (exact, the rotation unchanged) so
 // that its largest magnitude is at least 1/2: the products of loadings near 1e-200 would
 // underflow, and the rotation of such a matrix would come out as the identity.
@@ -283,7 +261,7 @@ void Rotate(const SolutionPair &pair, Comparison &out) {
         out.VariableDefined.push_back(sums.Sxx > 0 && sums.Syy > 0);
         out.VariableC.push_back(Coefficient(sums));
     }
-    MarkWorst(out);
+    out.VariableWorst = WorstTenth(out.VariableC, out.VariableDefined);
     if (pair.B.Correlations) {
         out.RotatedCorrelations = CorrelationsAfter(out.Rotation, *pair.B.Correlations);
         out.RotatedStructure = FromDense(Map(pair.B.Loadings) * Map(*pair.B.Correlations) * t);
@@ -508,6 +486,34 @@ std::vector<std::ptrdiff_t> RunnerUpAssignment(const Matrix<double> &weights,
         }
     }
     return runnerUp;
+}
+
+std::vector<bool> WorstTenth(const std::vector<double> &c, const std::vector<bool> &defined) {
+    std::vector<double> values;
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        if (defined[i]) {
+            values.push_back(c[i]);
+        }
+    }
+    std::vector<bool> worst(c.size(), false);
+    if (values.empty()) {
+        return worst;
+    }
+    const double best = *std::max_element(values.begin(), values.end());
+    const std::size_t tenth = (values.size() + 9) / 10;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(tenth - 1),
+                     values.end());
+    const double cut = values[tenth - 1];
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        worst[i] = defined[i] && c[i] <= cut && c[i] < best - kSameC;
+    }
+    return worst;
+}
+
+Matrix<double> ProcrustesRotation(const Matrix<double> &target, const Matrix<double> &loadings) {
+    const ScaledLoadings a(target);
+    const ScaledLoadings b(loadings);
+    return FromDense(RotationToward(a.values, b.values));
 }
 
 Matrix<double> CongruenceMatrix(const Solution &a, const Solution &b) {

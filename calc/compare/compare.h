@@ -124,6 +124,15 @@ Matrix<double> CorrelationsAfter(const Matrix<double> &x, const Matrix<double> &
 // computed from the loadings as read, as the calculator computes c.
 Comparison Compare(const SolutionPair &pair);
 
+// The orthogonal Procrustes rotation T of `loadings` toward `target` (both Variables x k): the
+// orthogonal k x k matrix with loadings * T closest to target by least squares, as Compare
+// rotates B toward A (see Comparison::Rotation for where the cross product is singular).
+Matrix<double> ProcrustesRotation(const Matrix<double> &target, const Matrix<double> &loadings);
+
+// The tenth of the defined congruences (at least one) with the lowest values, none of them
+// within 1e-12 of the best: the variables that replicate worst. Per value, whether it is one.
+std::vector<bool> WorstTenth(const std::vector<double> &c, const std::vector<bool> &defined);
+
 // Whether Compare rotates B toward A, and so whether a baseline can run: both solutions have the
 // same number of factors.
 bool Rotates(const SolutionPair &pair);
