@@ -17,6 +17,9 @@ inline constexpr std::string_view kBroadbooks =
 inline constexpr std::string_view kBrowne =
     "Browne, M. W. (1972). Oblique rotation to a partially specified target. British Journal of "
     "Mathematical and Statistical Psychology, 25(2), 207-212.";
+inline constexpr std::string_view kGower =
+    "Gower, J. C. (1975). Generalized Procrustes analysis. Psychometrika, 40(1), 33-51. "
+    "https://doi.org/10.1007/BF02291478";
 inline constexpr std::string_view kKuhn =
     "Kuhn, H. W. (1955). The Hungarian method for the assignment problem. Naval Research "
     "Logistics Quarterly, 2, 83-97. https://doi.org/10.1002/nav.3800020109";
@@ -41,6 +44,9 @@ inline constexpr std::string_view kPhipson =
 inline constexpr std::string_view kSchoenemann =
     "Schönemann, P. H. (1966). A generalized solution of the orthogonal Procrustes problem. "
     "Psychometrika, 31(1), 1-10. https://doi.org/10.1007/BF02289451";
+inline constexpr std::string_view kTenBerge =
+    "ten Berge, J. M. F. (1977). Orthogonal Procrustes rotation for two or more matrices. "
+    "Psychometrika, 42(2), 267-276. https://doi.org/10.1007/BF02294053";
 inline constexpr std::string_view kVanDeVijver =
     "van de Vijver, F., & Leung, K. (1997). Methods and data analysis for cross-cultural "
     "research. Sage.";
@@ -53,6 +59,7 @@ inline constexpr std::string_view kZegers =
 inline constexpr std::string_view kLorenzoSevaCite = "Lorenzo-Seva & ten Berge (2006)";
 inline constexpr std::string_view kMacCallumCite = "MacCallum et al. (1999)";
 inline constexpr std::string_view kKuhnCite = "(Kuhn, 1955)";
+inline constexpr std::string_view kGowerCite = "(Gower, 1975; ten Berge, 1977)";
 inline constexpr std::string_view kBernaardsCite = "(Bernaards & Jennrich, 2005)";
 inline constexpr std::string_view kBroadbooksCite = "(Broadbooks & Elmore, 1987)";
 inline constexpr std::string_view kBrowneCite = "(Browne, 1972)";

@@ -689,7 +689,7 @@ void PrintTable(const ResultTable &table, std::string &out) {
         texts.reserve(table.Columns());
         for (std::size_t j = 0; j < table.Columns(); ++j) {
             const ResultCell cell = table.Cell(r, j);
-            texts.push_back(Shown(cell));
+            texts.push_back(cell.Marked ? Shown(cell) + "*" : Shown(cell));
             widths[j] = std::max(widths[j], Columns(texts.back()));
             numeric[j] = numeric[j] || cell.IsNumber;
         }
@@ -718,6 +718,22 @@ void PrintTable(const ResultTable &table, std::string &out) {
 }
 
 } // namespace
+
+ResultCell TextCell(std::string text) {
+    return Text(std::move(text));
+}
+
+ResultCell NumberCell(double value, int decimals) {
+    return Number(value, decimals);
+}
+
+ResultCell FigureCell(std::optional<double> value, int decimals) {
+    return Figure(value, decimals);
+}
+
+std::string CellName(std::string name) {
+    return Name(std::move(name));
+}
 
 std::string Shown(const ResultCell &cell) {
     return cell.IsNumber ? Fixed(cell.Value, cell.Places) : cell.Text;
@@ -773,6 +789,7 @@ ResultTable::ResultTable(const TableDesign &design, const Results &results)
         const std::vector<std::string> *names =
             column.Each == Repeat::PerFactorA   ? &results.Pair->FactorNamesA
             : column.Each == Repeat::PerFactorB ? &results.Pair->FactorNamesB
+            : column.Each == Repeat::PerName    ? &column.Names(results)
                                                 : nullptr;
         if (!names) {
             mColumns.push_back({&column, 0, column.Header});
@@ -904,7 +921,12 @@ std::string SizesNote(const Comparison &comparison) {
 }
 
 std::string PrintText(const std::vector<ResultTable> &tables) {
-    std::string out = "Kavo: comparison of two factor solutions";
+    return PrintText(tables, "Kavo: comparison of two factor solutions", ComparisonReferences());
+}
+
+std::string PrintText(const std::vector<ResultTable> &tables, const std::string &heading,
+                      const std::vector<std::string> &references) {
+    std::string out = heading;
     out += kLineEnd;
     for (const ResultTable &table : tables) {
         if (!table.Design().Page.Name) { // the notes, a line each
@@ -923,7 +945,7 @@ std::string PrintText(const std::vector<ResultTable> &tables) {
     out += kLineEnd;
     out += "References";
     out += kLineEnd;
-    for (const std::string &reference : ComparisonReferences()) {
+    for (const std::string &reference : references) {
         out += reference;
         out += kLineEnd;
     }

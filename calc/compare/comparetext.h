@@ -29,6 +29,16 @@ enum class ResultKind {
     Pattern,
     FactorCorrelations,
     Baseline,
+    // The comparison of many solutions (manytext.h).
+    ManySettings,
+    ManySolutions,
+    ManyFactors,
+    ManyWhole,
+    ManyBetween,
+    ManyVariables,
+    ManyConsensus,
+    ManyBaseline,
+    ManyReferences,
 };
 
 // A cell of a table: a text, or a number kept as it is and written out only when it is shown.
@@ -38,6 +48,7 @@ struct ResultCell {
     double Value = 0;      // a number cell's
     int Places = 0;        // the decimals a number is shown with
     bool Exchanged = true; // false: shown, but left empty in the exchange format
+    bool Marked = false;   // bold in the window, "*" after it in the printout
 };
 
 // A cell as the window and the printout show it: numbers rounded to their places.
@@ -51,6 +62,16 @@ std::string Exact(const ResultCell &cell);
 // -0.5, is left as it is.
 std::string SpreadsheetText(std::string text);
 
+// Cells as every table makes them: a text; a number shown with its decimals; a figure that may
+// not be defined (the text "undefined" then); a name, a Tab inside it made a blank.
+ResultCell TextCell(std::string text);
+ResultCell NumberCell(double value, int decimals);
+ResultCell FigureCell(std::optional<double> value, int decimals);
+std::string CellName(std::string name);
+
+// The figures of the comparison of many solutions, for its tables (manytext.h).
+struct ManyResults;
+
 // What the tables are made from. A table keeps these pointers: they must outlive it.
 struct Results {
     const SolutionPair *Pair = nullptr;
@@ -60,11 +81,13 @@ struct Results {
     const LeaveOneOut *LeftOut = nullptr;
     // The oblique target rotation, when it was chosen; null when the rotation was orthogonal.
     const ObliqueRotation *Oblique = nullptr;
+    // The comparison of many solutions, for its own tables; null for a pair's.
+    const ManyResults *Many = nullptr;
 };
 
 // A column as described: once, or once per factor of A or of B with the factor's name as its
-// header.
-enum class Repeat { Once, PerFactorA, PerFactorB };
+// header, or once per name that the column's Names gives.
+enum class Repeat { Once, PerFactorA, PerFactorB, PerName };
 
 struct ColumnDesign {
     const char *Header = "";    // of a column shown once
@@ -74,6 +97,8 @@ struct ColumnDesign {
     ResultCell (*Cell)(const Results &results, std::size_t row, std::size_t factor) = nullptr;
     // Whether the table has the column for these results; null: always.
     bool (*Present)(const Results &results) = nullptr;
+    // The headers of a column repeated PerName, one column each.
+    const std::vector<std::string> &(*Names)(const Results &results) = nullptr;
 };
 
 // The page that shows a table in the Compare window.
@@ -167,6 +192,9 @@ std::string ExchangeText(const std::vector<ResultTable> &tables);
 // The printout: a heading, the notes, every table of a page aligned in columns with its heading,
 // and the references; lines end with CR LF.
 std::string PrintText(const std::vector<ResultTable> &tables);
+// The same under another heading, with other works listed at the end.
+std::string PrintText(const std::vector<ResultTable> &tables, const std::string &heading,
+                      const std::vector<std::string> &references);
 
 // The works the comparison rests on, as cited in the printout and the window.
 const std::vector<std::string> &ComparisonReferences();

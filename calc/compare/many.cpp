@@ -4,6 +4,7 @@
 #include "calc/compare/dense.h"
 #include "calc/compare/parallel.h"
 #include "calc/congruence.h"
+#include "calc/text.h"
 
 #include <Eigen/Dense>
 
@@ -23,10 +24,6 @@ constexpr double kRoundingLoss = 1e-26;
 
 std::string Quoted(const std::string &name) {
     return "\u201C" + name + "\u201D";
-}
-
-std::string Counted(std::size_t n, const char *one, const char *many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 std::vector<std::string> Numbered(const char *prefix, std::size_t count) {
