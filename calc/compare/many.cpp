@@ -137,8 +137,8 @@ SetReading LineUp(std::vector<NamedSolution> solutions, std::optional<std::size_
     }
     if (solutions.size() > kMaxSolutions) {
         reading.Problem = "Kavo compares at most " + std::to_string(kMaxSolutions) +
-                          " solutions at once; the list holds " +
-                          std::to_string(solutions.size()) + ".";
+                          " solutions at once; the list holds " + std::to_string(solutions.size()) +
+                          ".";
         return reading;
     }
     std::size_t loadings = 0;
@@ -166,8 +166,9 @@ SetReading LineUp(std::vector<NamedSolution> solutions, std::optional<std::size_
         if (s.Loadings.Factors != aim.Loadings.Factors) {
             reading.Problem = "The solution " + Quoted(s.Name) + " has " +
                               Counted(s.Loadings.Factors, "factor", "factors") + " and the " +
-                              (target ? "target " : "first, toward whose factors the consensus "
-                                                    "is turned, ") +
+                              (target ? "target "
+                                      : "first, toward whose factors the consensus "
+                                        "is turned, ") +
                               Quoted(aim.Name) + " " + std::to_string(aim.Loadings.Factors) +
                               ": each must have as many factors as the target.";
             return reading;
@@ -188,14 +189,13 @@ SetReading LineUp(std::vector<NamedSolution> solutions, std::optional<std::size_
             for (std::size_t i = 0; i < other.Variables; ++i) {
                 const auto at = indexFirst.find(other.VariableNames[i]);
                 if (at == indexFirst.end()) {
-                    reading.Problem = "The solution " + Quoted(solutions[s].Name) +
-                                      " names the variable \"" + other.VariableNames[i] +
-                                      "\" (row " + std::to_string(other.Rows[i]) +
-                                      "), which is not among the variables of " +
-                                      Quoted(solutions.front().Name) +
-                                      ". Name the variables alike in all solutions, or remove "
-                                      "the names from one of them to match the rows by "
-                                      "position.";
+                    reading.Problem =
+                        "The solution " + Quoted(solutions[s].Name) + " names the variable \"" +
+                        other.VariableNames[i] + "\" (row " + std::to_string(other.Rows[i]) +
+                        "), which is not among the variables of " + Quoted(solutions.front().Name) +
+                        ". Name the variables alike in all solutions, or remove "
+                        "the names from one of them to match the rows by "
+                        "position.";
                     return reading;
                 }
                 order[at->second] = i;
@@ -203,12 +203,11 @@ SetReading LineUp(std::vector<NamedSolution> solutions, std::optional<std::size_
             Reorder(other, order);
         }
     }
-    set.VariableNames = !first.VariableNames.empty() ? first.VariableNames
-                                                     : Numbered("V", first.Variables);
+    set.VariableNames =
+        !first.VariableNames.empty() ? first.VariableNames : Numbered("V", first.Variables);
     for (const NamedSolution &s : solutions) {
-        set.FactorNames.push_back(s.Loadings.FactorNames.empty()
-                                      ? Numbered("F", s.Loadings.Factors)
-                                      : s.Loadings.FactorNames);
+        set.FactorNames.push_back(s.Loadings.FactorNames.empty() ? Numbered("F", s.Loadings.Factors)
+                                                                 : s.Loadings.FactorNames);
     }
     set.Solutions = std::move(solutions);
     reading.Read = true;
@@ -240,9 +239,8 @@ ConsensusFit GeneralizedProcrustes(const SolutionSet &set, const std::stop_token
     std::vector<Dense> rotated;
     double whole = 0; // the loadings' sum of squares, which no rotation changes
     for (const NamedSolution &s : solutions) {
-        const Dense t =
-            &s == &solutions.front() ? Dense::Identity(first.Factors, first.Factors)
-                                     : Dense(Map(MatchedTo(first, s.Loadings)));
+        const Dense t = &s == &solutions.front() ? Dense::Identity(first.Factors, first.Factors)
+                                                 : Dense(Map(MatchedTo(first, s.Loadings)));
         rotations.push_back(t);
         rotated.push_back(Map(s.Loadings.Loadings) * t);
         whole += Map(s.Loadings.Loadings).squaredNorm();
@@ -302,20 +300,19 @@ ManyComparison CompareMany(const SolutionSet &set, const ManyOptions &options, u
     }
     out.Fits.resize(count);
     const bool oblique = options.Oblique && options.Target && out.Target.Factors >= 2;
-    const std::int64_t done =
-        RunParallel(static_cast<std::int64_t>(count), threads, stop, {}, [&] {
-            return [&](std::int64_t item) {
-                const auto s = static_cast<std::size_t>(item);
-                SolutionFit &fit = out.Fits[s];
-                const SolutionPair pair = PairOf(out.Target, set.Solutions[s].Loadings);
-                fit.Figures = Compare(pair);
-                if (oblique) {
-                    fit.Oblique = RotateObliquely(pair, fit.Figures, options.ObliqueSettings, 1,
-                                                  stop, {});
-                }
-                TakeFigures(out.Target, fit);
-            };
-        });
+    const std::int64_t done = RunParallel(static_cast<std::int64_t>(count), threads, stop, {}, [&] {
+        return [&](std::int64_t item) {
+            const auto s = static_cast<std::size_t>(item);
+            SolutionFit &fit = out.Fits[s];
+            const SolutionPair pair = PairOf(out.Target, set.Solutions[s].Loadings);
+            fit.Figures = Compare(pair);
+            if (oblique) {
+                fit.Oblique =
+                    RotateObliquely(pair, fit.Figures, options.ObliqueSettings, 1, stop, {});
+            }
+            TakeFigures(out.Target, fit);
+        };
+    });
     if (done < static_cast<std::int64_t>(count) || stop.stop_requested()) {
         return out;
     }
@@ -325,8 +322,8 @@ ManyComparison CompareMany(const SolutionSet &set, const ManyOptions &options, u
             const auto i = static_cast<std::size_t>(item);
             out.Between.At(i, i) = 1;
             for (std::size_t j = 0; j < i; ++j) {
-                const double c = Coefficient(
-                    SumsOf(out.Fits[i].Aligned.Values(), out.Fits[j].Aligned.Values()));
+                const double c =
+                    Coefficient(SumsOf(out.Fits[i].Aligned.Values(), out.Fits[j].Aligned.Values()));
                 out.Between.At(i, j) = c;
                 out.Between.At(j, i) = c;
             }
@@ -346,14 +343,12 @@ ManyBaseline RunManyBaseline(const SolutionSet &set, const ManyComparison &compa
     for (std::size_t s = 0; s < count; ++s) {
         const SolutionPair pair = PairOf(comparison.Target, set.Solutions[s].Loadings);
         const std::int64_t before = out.Done;
-        const BaselineProgress each = [&progress, before, total](std::int64_t done,
-                                                                 std::int64_t) {
+        const BaselineProgress each = [&progress, before, total](std::int64_t done, std::int64_t) {
             if (progress) {
                 progress(before + done, total);
             }
         };
-        Baseline chance =
-            RunBaseline(pair, comparison.Fits[s].Figures, draws, threads, stop, each);
+        Baseline chance = RunBaseline(pair, comparison.Fits[s].Figures, draws, threads, stop, each);
         out.Done += chance.Done;
         if (!chance.Complete) {
             out.Chance.clear();

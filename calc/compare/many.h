@@ -68,7 +68,7 @@ inline constexpr int kConsensusRounds = 1000;
 // A_1..A_K of the same shape: the rotations T_k and G = (1/K) sum A_k T_k that minimise the loss
 // sum_k ||A_k T_k - G||^2.
 struct ConsensusFit {
-    bool Complete = false; // false when it was stopped
+    bool Complete = false;   // false when it was stopped
     Matrix<double> Loadings; // G, turned toward A_1: its factors are A_1's, in A_1's order
     std::vector<Matrix<double>> Rotations; // T_k, with A_k T_k closest to G
     std::vector<double> Losses;            // before the first round, then after each round
@@ -94,15 +94,15 @@ struct ManyOptions {
 
 // One solution against the target, after the chosen rotation.
 struct SolutionFit {
-    Comparison Figures;                    // Compare of the target (A) with the solution (B)
+    Comparison Figures;                     // Compare of the target (A) with the solution (B)
     std::optional<ObliqueRotation> Oblique; // when the oblique rotation was chosen
     bool ObliqueUsed = false; // the figures below are the oblique rotation's (it converged)
     // Per factor of the target, c with the solution's rotated column; 0 and not defined where
     // the rotation leaves that column 0.
     std::vector<double> FactorC;
     std::vector<bool> FactorDefined;
-    double C = 0;   // all cells of the target against all cells of the rotated solution
-    double Rms = 0; // the root mean square of their differences
+    double C = 0;           // all cells of the target against all cells of the rotated solution
+    double Rms = 0;         // the root mean square of their differences
     Matrix<double> Aligned; // the solution after the rotation, Variables x k
     // Per variable, c of its row in the target with its row in the rotated solution; the
     // tenth that replicates worst (WorstTenth).

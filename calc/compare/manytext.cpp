@@ -109,14 +109,12 @@ const ColumnDesign kSolutionsColumns[] = {
     {.Header = "Variables",
      .Cell =
          [](const Results &r, std::size_t row, std::size_t) {
-             return NumberCell(
-                 static_cast<double>(M(r).Set->Solutions[row].Loadings.Variables), 0);
+             return NumberCell(static_cast<double>(M(r).Set->Solutions[row].Loadings.Variables), 0);
          }},
     {.Header = "Factors",
      .Cell =
          [](const Results &r, std::size_t row, std::size_t) {
-             return NumberCell(static_cast<double>(M(r).Set->Solutions[row].Loadings.Factors),
-                               0);
+             return NumberCell(static_cast<double>(M(r).Set->Solutions[row].Loadings.Factors), 0);
          }},
     {.Header = "From",
      .Cell = [](const Results &r, std::size_t row,
@@ -125,10 +123,8 @@ const ColumnDesign kSolutionsColumns[] = {
 
 ResultCell FactorCongruence(const Results &r, std::size_t row, std::size_t factor) {
     const SolutionFit &fit = F(r).Fits[row];
-    ResultCell cell = FigureCell(fit.FactorDefined[factor]
-                                     ? std::optional<double>(fit.FactorC[factor])
-                                     : std::nullopt,
-                                 3);
+    ResultCell cell = FigureCell(
+        fit.FactorDefined[factor] ? std::optional<double>(fit.FactorC[factor]) : std::nullopt, 3);
     cell.Marked = BelowChance(F(r), Complete(r), row, factor);
     return cell;
 }
@@ -162,10 +158,10 @@ const ColumnDesign kVariableColumns[] = {
      .Cell =
          [](const Results &r, std::size_t row, std::size_t s) {
              const SolutionFit &fit = F(r).Fits[s];
-             ResultCell cell = FigureCell(fit.VariableDefined[row]
-                                              ? std::optional<double>(fit.VariableC[row])
-                                              : std::nullopt,
-                                          3);
+             ResultCell cell =
+                 FigureCell(fit.VariableDefined[row] ? std::optional<double>(fit.VariableC[row])
+                                                     : std::nullopt,
+                            3);
              cell.Marked = fit.VariableWorst[row];
              return cell;
          },
@@ -263,12 +259,10 @@ std::string Readings(const Results &r) {
     if (Complete(r)) {
         text += belowChance.empty()
                     ? " After the rotation, no factor lies below its chance baseline's P95."
-                    : " Below their chance baseline's P95 (in bold): " + Listed(belowChance) +
-                          ".";
+                    : " Below their chance baseline's P95 (in bold): " + Listed(belowChance) + ".";
     } else {
         text += " A rotation toward the target raises c by itself " +
-                std::string(references::kPaunonenCite) +
-                ": read them beside the chance baseline.";
+                std::string(references::kPaunonenCite) + ": read them beside the chance baseline.";
     }
     return text;
 }
@@ -438,13 +432,13 @@ std::vector<std::string> ManyNotes(const ManyResults &results) {
     }
     if (f.Consensus) {
         const ConsensusFit &c = *f.Consensus;
-        notes.push_back(
-            std::string("Consensus: ") +
-            (c.Converged ? "converged after " : "not converged after ") +
-            Counted(static_cast<std::size_t>(c.Rounds), "round", "rounds") +
-            (c.Converged ? "" : ", the most it takes") + "; the loss, the sum of squares of "
-                                                         "the rotated solutions about it, is " +
-            PlainText(c.Loss) + " at the end.");
+        notes.push_back(std::string("Consensus: ") +
+                        (c.Converged ? "converged after " : "not converged after ") +
+                        Counted(static_cast<std::size_t>(c.Rounds), "round", "rounds") +
+                        (c.Converged ? "" : ", the most it takes") +
+                        "; the loss, the sum of squares of "
+                        "the rotated solutions about it, is " +
+                        PlainText(c.Loss) + " at the end.");
     }
     for (std::size_t s = 0; s < f.Fits.size(); ++s) {
         if (f.Fits[s].Oblique && !f.Fits[s].ObliqueUsed) {

@@ -107,8 +107,8 @@ TEST(ManySolutions, DisguisedCopiesGiveTheSolutionAsConsensusAndEveryCongruenceO
             copies.push_back(Disguised(a, 100 * k + s));
         }
         const calc::SolutionSet set = SetOf(copies);
-        for (const std::optional<std::size_t> target : {std::optional<std::size_t>(),
-                                                        std::optional<std::size_t>(3)}) {
+        for (const std::optional<std::size_t> target :
+             {std::optional<std::size_t>(), std::optional<std::size_t>(3)}) {
             SCOPED_TRACE(testing::Message() << k << " factors, target " << target.value_or(99));
             const calc::ManyComparison m = calc::CompareMany(set, Toward(target), 2);
             ASSERT_TRUE(m.Complete);
@@ -308,8 +308,7 @@ TEST(ManySolutions, SolutionsLineUpByNameWhenAllNameTheirVariablesElseByPosition
     const std::string first = "\tF1\tF2\nx\t.8\t.1\ny\t.2\t.7\nz\t.6\t.3\n";
     const std::string shuffled = "\tF1\tF2\nz\t.5\t.4\nx\t.9\t.0\ny\t.1\t.6\n";
     const std::string unnamed = ".7\t.2\n.3\t.8\n.5\t.5\n";
-    calc::SetReading byName =
-        calc::LineUp({Read("a", first), Read("b", shuffled)}, std::nullopt);
+    calc::SetReading byName = calc::LineUp({Read("a", first), Read("b", shuffled)}, std::nullopt);
     ASSERT_TRUE(byName.Read) << byName.Problem;
     EXPECT_TRUE(byName.Set.MatchedByName);
     EXPECT_EQ(byName.Set.VariableNames, (std::vector<std::string>{"x", "y", "z"}));
@@ -385,8 +384,8 @@ TEST(ManySolutions, TheBaselineRunsPerSolutionWithTheSameDrawsOnAnyNumberOfThrea
     const calc::SolutionSet set = SetOf(solutions);
     const calc::ManyComparison m = calc::CompareMany(set, {}, 1);
     std::int64_t last = 0;
-    const calc::ManyBaseline one = calc::RunManyBaseline(
-        set, m, 50, 1, {}, [&last](std::int64_t done, std::int64_t total) {
+    const calc::ManyBaseline one =
+        calc::RunManyBaseline(set, m, 50, 1, {}, [&last](std::int64_t done, std::int64_t total) {
             EXPECT_EQ(total, 150);
             last = std::max(last, done);
         });

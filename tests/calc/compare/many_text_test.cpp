@@ -75,10 +75,10 @@ TEST(ManyText, TheTablesComeInTheirOrderAndApplyAsTheTargetAndTheBaselineAllow) 
               (std::vector<std::string>{"Notes", "Settings", "Solutions", "Factor congruence",
                                         "Solution congruence", "Between solutions",
                                         "Variable congruence", "Chance baseline", "References"}));
-    EXPECT_EQ(calc::PageLine(calc::ManyDesignOf(calc::ResultKind::ManyConsensus),
-                             {.Many = &results}),
-              "The target is the solution Wave 1: there is no consensus to show. Choose "
-              "Consensus (generalized Procrustes) as the target and press Compare.");
+    EXPECT_EQ(
+        calc::PageLine(calc::ManyDesignOf(calc::ResultKind::ManyConsensus), {.Many = &results}),
+        "The target is the solution Wave 1: there is no consensus to show. Choose "
+        "Consensus (generalized Procrustes) as the target and press Compare.");
 }
 
 TEST(ManyText, EveryFigureOfTheExchangeFormatIsTheComparisonsOwn) {
