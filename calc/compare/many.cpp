@@ -239,10 +239,11 @@ ConsensusFit GeneralizedProcrustes(const SolutionSet &set, const std::stop_token
     std::vector<Dense> rotated;
     double whole = 0; // the loadings' sum of squares, which no rotation changes
     for (const NamedSolution &s : solutions) {
-        const Dense t = &s == &solutions.front() ? Dense::Identity(first.Factors, first.Factors)
+        const auto k = static_cast<Eigen::Index>(first.Factors);
+        const Dense t = &s == &solutions.front() ? Dense::Identity(k, k)
                                                  : Dense(Map(MatchedTo(first, s.Loadings)));
         rotations.push_back(t);
-        rotated.push_back(Map(s.Loadings.Loadings) * t);
+        rotated.emplace_back(Map(s.Loadings.Loadings) * t);
         whole += Map(s.Loadings.Loadings).squaredNorm();
     }
     Dense sum = SumOf(rotated);

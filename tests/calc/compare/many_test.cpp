@@ -269,7 +269,7 @@ TEST(ManySolutions, EveryFigureAgreesWithARecomputationFromScratch) {
         std::vector<Dense> aligned;
         for (std::size_t s = 0; s < solutions.size(); ++s) {
             const calc::SolutionFit &fit = m.Fits[s];
-            aligned.push_back(solutions[s] * PlainProcrustes(g, solutions[s]));
+            aligned.emplace_back(solutions[s] * PlainProcrustes(g, solutions[s]));
             EXPECT_LT((DenseOf(fit.Aligned) - aligned.back()).cwiseAbs().maxCoeff(), 1e-12);
             for (Eigen::Index f = 0; f < 3; ++f) {
                 EXPECT_NEAR(fit.FactorC[static_cast<std::size_t>(f)],

@@ -52,6 +52,7 @@ std::map<std::string, std::vector<std::vector<std::string>>> Tables(const std::s
 
 std::vector<std::string> Titles(const std::vector<calc::ResultTable> &tables) {
     std::vector<std::string> titles;
+    titles.reserve(tables.size());
     for (const calc::ResultTable &t : tables) {
         titles.emplace_back(t.Title());
     }
@@ -154,7 +155,7 @@ TEST(ManyText, TheNoisyFactorIsReadAsNotSimilarAndTheWorstVariablesAreMarked) {
     // The printout marks a cell with "*" after it.
     const std::string printout = calc::ManyPrintText(calc::ManyResultTables(r));
     EXPECT_EQ(printout.rfind("Kavo: comparison of many factor solutions\r\n", 0), 0U);
-    EXPECT_NE(printout.find("*"), std::string::npos);
+    EXPECT_NE(printout.find('*'), std::string::npos);
     EXPECT_NE(printout.find("Gower, J. C. (1975)"), std::string::npos);
 }
 
