@@ -252,7 +252,8 @@ void CheckExchange(const std::vector<calc::ResultTable> &tables, const PairInput
                 Require(field < fields.size(), "a row reads back as wide as its table", input);
                 const std::string_view read = fields[field++];
                 if (r == 0) {
-                    Require(read == table.Header(j), "the header reads back as itself", input);
+                    Require(read == calc::SpreadsheetText(table.Header(j)),
+                            "the header reads back as itself, kept as text", input);
                     continue;
                 }
                 const calc::ResultCell cell = table.Cell(r - 1, j);
