@@ -9,6 +9,10 @@
 #include "calc/compare/solution.h"
 
 #include "calc/compare/read/factorcorrelations.h"
+#include "calc/compare/read/grid.h"
+#include "calc/compare/read/lines.h"
+#include "calc/compare/read/longtable.h"
+#include "calc/compare/read/width.h"
 
 #include "calc/text.h"
 
@@ -35,27 +39,24 @@ constexpr std::string_view kPrintEveryLoading =
     "Options; jamovi: set \"Hide loadings below\" to 0; JASP: set \"Display loadings above\" to "
     "0; Stata: leave out blanks()), or tick \"Blank cells as 0\" to read them as 0.";
 
-struct Line {
-    std::size_t number = 0; // from 1
-    std::string_view text;
-};
+using read::Grid;
+using read::Line;
+using read::Owned;
+using read::Token;
 
-// A cell of a line: by the separators, or a run of characters between blanks.
-struct Token {
-    std::string_view text; // blanks around it and enclosing quotes taken off
-    bool quoted = false;
-    bool rule = false;            // a '|' of a blank-aligned table
-    std::size_t from = 0, to = 0; // the characters of the line it covers, blank-aligned text
-};
-
-// Texts made while reading (quoted cells with doubled quotes, names joined from words), which
-// no longer lie in the paste; a deque keeps the views into them valid.
-using Owned = std::deque<std::string>;
-
-enum class Separator { Tab, Semicolon, Comma, Blanks };
+enum class Separator { Tab, Semicolon, Comma, Pipe, Blanks };
 
 char MarkOf(Separator separator) {
-    return separator == Separator::Tab ? '\t' : separator == Separator::Semicolon ? ';' : ',';
+    switch (separator) {
+    case Separator::Tab:
+        return '\t';
+    case Separator::Semicolon:
+        return ';';
+    case Separator::Pipe:
+        return '|';
+    default:
+        return ',';
+    }
 }
 
 // ---- Words ----
@@ -97,61 +98,7 @@ std::string Listed(const std::vector<std::string> &items) {
     return text;
 }
 
-// ---- Lines ----
-
-std::vector<Line> SplitLines(std::string_view text) {
-    std::vector<Line> lines;
-    std::size_t number = 1;
-    std::size_t start = 0;
-    // Only these bytes can begin a line end; the rest of a line is passed over in one search.
-    constexpr std::string_view kLineEndStarts = "\r\n\xE2";
-    for (std::size_t pos = text.find_first_of(kLineEndStarts); pos != std::string_view::npos;
-         pos = text.find_first_of(kLineEndStarts, pos)) {
-        const std::size_t end = LineEndLength(text, pos);
-        if (end == 0) {
-            ++pos;
-            continue;
-        }
-        lines.push_back({number++, text.substr(start, pos - start)});
-        pos += end;
-        start = pos;
-    }
-    lines.push_back({number, text.substr(start)});
-    return lines;
-}
-
-bool IsBlankLine(std::string_view text) {
-    std::string_view rest = TrimBlanks(text);
-    while (rest.starts_with('\t')) {
-        rest = TrimBlanks(rest.substr(1));
-    }
-    return rest.empty();
-}
-
-// Takes off the "## " of knitr's output and the "#> " of reprex from the lines that begin with
-// it; the same prefix on every line of a table keeps its columns in place.
-void StripConsolePrefixes(std::vector<Line> &lines, std::vector<std::string> &notes,
-                          const std::string &name) {
-    for (const std::string_view prefix : {std::string_view("## "), std::string_view("#> ")}) {
-        const std::string_view bare = prefix.substr(0, 2);
-        std::size_t count = 0;
-        for (const Line &line : lines) {
-            count += line.text.starts_with(prefix) || line.text == bare ? 1 : 0;
-        }
-        if (count == 0) {
-            continue;
-        }
-        for (Line &line : lines) {
-            if (line.text.starts_with(prefix)) {
-                line.text.remove_prefix(prefix.size());
-            } else if (line.text == bare) {
-                line.text = {};
-            }
-        }
-        notes.push_back(name + ": the " + Quoted(prefix) + " at the start of " +
-                        Counted(count, "line", "lines") + " was taken off.");
-    }
-}
+using read::IsBlankLine;
 
 // ---- Cells ----
 
@@ -254,13 +201,31 @@ std::vector<Token> SplitSeparated(std::string_view line, char mark, Owned &owned
     }
 }
 
+// Splits a line of a pipe table: the cells between its bars, the outer bars' empty cells left
+// out ("| x1 | .71 |" and "x1 | .71" give the same two cells).
+std::vector<Token> SplitPiped(std::string_view line, Owned &owned) {
+    std::vector<Token> cells = SplitSeparated(line, '|', owned);
+    const std::string_view trimmed = TrimBlanks(line);
+    if (trimmed.ends_with('|') && cells.size() > 1 && cells.back().text.empty()) {
+        cells.pop_back();
+    }
+    if (trimmed.starts_with('|') && cells.size() > 1 && cells.front().text.empty()) {
+        cells.erase(cells.begin());
+    }
+    return cells;
+}
+
+// A rule of dashes, equals signs, underscores, bars, crosses or box drawing; the colons of a
+// Markdown rule's alignment ("|:---|--:|") among its dashes.
 bool IsRuleText(std::string_view text) {
-    if (text.empty()) {
+    if (text.empty() ||
+        (text.find(':') != std::string_view::npos && text.find('-') == std::string_view::npos)) {
         return false;
     }
     for (std::size_t pos = 0; pos < text.size();) {
         const char ch = text[pos];
-        if (ch == '-' || ch == '=' || ch == '_' || ch == '|' || ch == '+' || ch == ' ') {
+        if (ch == '-' || ch == '=' || ch == '_' || ch == '|' || ch == '+' || ch == ' ' ||
+            ch == ':') {
             ++pos;
         } else if (text.substr(pos, 2) == "\xE2\x94" || text.substr(pos, 2) == "\xE2\x95") {
             pos += 3; // box drawing: U+2500 to U+257F
@@ -278,7 +243,7 @@ std::vector<Token> SplitAligned(std::string_view line, Owned &owned) {
     std::size_t pos = 0;
     std::size_t column = 0; // characters before pos
     const auto advance = [&](std::size_t to) {
-        column += Columns(line.substr(pos, to - pos));
+        column += read::DisplayWidth(line.substr(pos, to - pos));
         pos = to;
     };
     for (;;) {
@@ -428,6 +393,30 @@ bool HasDecimalPoint(std::string_view text) {
     return false;
 }
 
+// Whether the lines with bars are those of a pipe table: a bar between every two cells, so
+// that no stretch between bars holds two numbers or two words set apart by a gap, as the
+// blank-aligned columns between Stata's two rules do.
+bool IsPipeTable(const std::vector<const Line *> &withBars) {
+    Owned owned;
+    bool numbers = false;
+    for (const Line *line : withBars) {
+        for (const Token &cell : SplitSeparated(line->text, '|', owned)) {
+            if (cell.text.find("  ") != std::string_view::npos) {
+                return false;
+            }
+            std::size_t inCell = 0;
+            for (const Token &word : SplitAligned(cell.text, owned)) {
+                inCell += IsPlainNumber(word.text) ? 1 : 0;
+            }
+            if (inCell > 1) {
+                return false;
+            }
+            numbers = numbers || inCell == 1;
+        }
+    }
+    return numbers;
+}
+
 struct SeparatorChoice {
     Separator separator = Separator::Blanks;
     std::size_t ambiguousRow = 0; // a row whose commas may be either; 0 when decided
@@ -456,6 +445,9 @@ SeparatorChoice ChooseSeparator(const std::vector<Line> &lines) {
     }
     if (inTwoLines(';', nullptr)) {
         return {Separator::Semicolon, 0};
+    }
+    if (std::vector<const Line *> withBars; inTwoLines('|', &withBars) && IsPipeTable(withBars)) {
+        return {Separator::Pipe, 0};
     }
     std::vector<const Line *> withCommas;
     if (!inTwoLines(',', &withCommas)) {
@@ -696,28 +688,36 @@ struct Block {
     std::optional<std::string> passedOver; // what it is, when it holds no loadings
 };
 
-// Whether the row holds whole numbers 1, 2, ..., k (k at least 1) after an empty name: the
-// header that SPSS, jamovi and Mplus print over numbered factors.
-bool IsNumberedRow(const Entry &entry, Separator separator) {
+// The first number of a row that holds whole numbers s, s + 1, ..., k (s at least 1) after an
+// empty name: the header that SPSS, jamovi and Mplus print over numbered factors, s above 1
+// where Mplus wraps a wide table into column blocks. Nothing when the row is no such header.
+std::optional<long long> NumberedRowStart(const Entry &entry, Separator separator) {
     const std::vector<const Token *> cells = Cells(entry);
     std::size_t k = 0;
     if (separator != Separator::Blanks) {
         if (cells.empty() || !cells.front()->text.empty()) {
-            return false;
+            return std::nullopt;
         }
         k = 1;
     }
-    long long expected = 1;
+    std::optional<long long> start;
+    long long expected = 0;
     for (; k < cells.size(); ++k) {
         if (cells[k]->text.empty() && separator != Separator::Blanks) {
             continue;
         }
         const auto number = WholeNumber(cells[k]->text);
-        if (!number || *number != expected++) {
-            return false;
+        if (!number || (start && *number != expected) || *number < 1) {
+            return std::nullopt;
         }
+        start = start.value_or(*number);
+        expected = *number + 1;
     }
-    return expected > 1;
+    return start;
+}
+
+bool IsNumberedRow(const Entry &entry, Separator separator) {
+    return NumberedRowStart(entry, separator) == 1;
 }
 
 // The most cells a row of the block holds.
@@ -859,6 +859,7 @@ std::vector<Block> FindBlocks(std::vector<Entry> &entries, Separator separator) 
                 onlyBlanks = onlyBlanks && entries[k].kind == LineKind::Blank;
             }
             if (onlyBlanks && prev.last + 1 < block.first &&
+                !NumberedRowStart(entries[block.first], separator) &&
                 IsSummaryLabel(RowName(entries[prev.first], separator)) ==
                     IsSummaryLabel(RowName(entries[block.first], separator))) {
                 merged.back().last = block.last;
@@ -923,16 +924,18 @@ void FindHeader(const std::vector<Entry> &entries, Block &block, Separator separ
     std::optional<std::size_t> top;
     // A single number heads a column only over named rows; over numbers it may be a loading.
     const auto numbered = [&] {
-        if (!IsNumberedRow(entries[block.first], separator) || block.first >= block.last) {
+        const auto start = NumberedRowStart(entries[block.first], separator);
+        if (!start || block.first >= block.last) {
             return false;
         }
         std::size_t next = block.first + 1;
         while (next < block.last && entries[next].kind != LineKind::Row) {
             ++next;
         }
+        const bool named = !RowName(entries[next], separator).empty();
+        // A block that goes on from factor 6 heads named rows only.
         const std::size_t least = separator == Separator::Blanks ? 2 : 3;
-        return Cells(entries[block.first]).size() >= least ||
-               !RowName(entries[next], separator).empty();
+        return named || (*start == 1 && Cells(entries[block.first]).size() >= least);
     };
     if (numbered()) {
         block.header = block.first;
@@ -969,22 +972,7 @@ void FindHeader(const std::vector<Entry> &entries, Block &block, Separator separ
 
 // ---- The grid of one table ----
 
-struct Column {
-    std::string header;               // empty when the header names none
-    std::vector<const Token *> cells; // per row; null where the row has no cell
-    bool afterLastRule = false;       // Stata's columns after the last '|'
-};
-
-struct Grid {
-    bool hasHeader = false;
-    std::size_t headerRow = 0;   // the header's line
-    std::size_t headerNames = 0; // the names the header holds, for the message on its width
-    std::string spanner;
-    bool namesFromWords = false; // blank-aligned: column 0 holds the words before the values
-    std::vector<Column> columns;
-    std::vector<std::size_t> rows;          // line numbers
-    std::vector<std::size_t> columnNumbers; // each column's number in the paste, from 1
-};
+using read::Column;
 
 struct Problem {
     // cppcheck-suppress unusedStructMember ; read where a block's problem ends the reading
@@ -1280,8 +1268,8 @@ std::optional<Problem> AlignedGrid(const std::vector<Entry> &entries, const Bloc
                 lefts.insert(cell->from);
                 rights.insert(cell->to);
                 points.insert(point == std::string_view::npos
-                                  ? cell->from + Columns(number)
-                                  : cell->from + Columns(number.substr(0, point)));
+                                  ? cell->from + read::DisplayWidth(number)
+                                  : cell->from + read::DisplayWidth(number.substr(0, point)));
             }
         }
         return !lefts.empty() && (lefts.size() == 1 || rights.size() == 1 || points.size() == 1);
@@ -1586,6 +1574,35 @@ struct Layout {
     std::optional<std::size_t> itemNumbersColumn; // set aside because it counts the rows
 };
 
+// A header that makes its column of others: a product, a square or a sum of the columns it
+// names ("MR1*MR1", "MR2^2", "MR1²", "MR1+MR2"), as a table of squared loadings prints.
+bool IsDerivedHeader(const std::string &header, const Grid &grid) {
+    std::string spaced = header;
+    bool anyOperator = false;
+    for (const std::string_view op :
+         {std::string_view("\xC2\xB2"), std::string_view("\xC3\x97"), std::string_view("*"),
+          std::string_view("^"), std::string_view("+"), std::string_view("/")}) {
+        for (std::size_t at = spaced.find(op); at != std::string::npos; at = spaced.find(op)) {
+            spaced.replace(at, op.size(), " ");
+            anyOperator = true;
+        }
+    }
+    if (!anyOperator) {
+        return false;
+    }
+    Owned owned;
+    bool namesAnother = false;
+    for (const Token &part : SplitAligned(spaced, owned)) {
+        const bool another = std::any_of(grid.columns.begin(), grid.columns.end(),
+                                         [&](const Column &c) { return c.header == part.text; });
+        if (!another && !WholeNumber(part.text)) {
+            return false;
+        }
+        namesAnother = namesAnother || another;
+    }
+    return namesAnother;
+}
+
 Layout LayoutOf(const Grid &grid) {
     Layout layout;
     if (!grid.columns.empty()) {
@@ -1593,7 +1610,8 @@ Layout LayoutOf(const Grid &grid) {
     }
     for (std::size_t c = layout.named ? 1 : 0; c < grid.columns.size(); ++c) {
         const Column &column = grid.columns[c];
-        if (IsNotLoadingsHeader(column.header) || column.afterLastRule) {
+        if (IsNotLoadingsHeader(column.header) || column.afterLastRule ||
+            IsDerivedHeader(column.header, grid)) {
             layout.asideHeaders.push_back(column.header.empty()
                                               ? "column " + std::to_string(grid.columnNumbers[c])
                                               : column.header);
@@ -1609,6 +1627,12 @@ Layout LayoutOf(const Grid &grid) {
     return layout;
 }
 
+// Whether the digits of a number's significand hold one other than 0 ("1e-400" does).
+bool HasNonzeroDigit(std::string_view numeral) {
+    const std::string_view significand = numeral.substr(0, numeral.find_first_of("eE"));
+    return significand.find_first_of("123456789") != std::string_view::npos;
+}
+
 std::string Plain(double value) {
     return PlainText(value);
 }
@@ -1619,6 +1643,7 @@ struct Reader {
     std::string name; // "Solution A"
     ReadOptions options;
     std::string extra; // texts of cells that the paste does not hold as the calculator reads them
+    bool commaSeparated = false; // cells split at commas, which may as well be decimal commas
 };
 
 SolutionReading Failed(std::string problem) {
@@ -1732,6 +1757,19 @@ SolutionReading ReadGrid(Reader &reader, const Grid &grid, std::vector<std::stri
     if (auto problem = FactorNames(grid, layout, label, solution.FactorNames)) {
         return Failed(std::move(*problem));
     }
+    for (std::size_t k = 0; k < solution.FactorNames.size(); ++k) {
+        const auto first = std::find(solution.FactorNames.begin(), solution.FactorNames.end(),
+                                     solution.FactorNames[k]);
+        if (first != solution.FactorNames.begin() + static_cast<std::ptrdiff_t>(k)) {
+            const auto j = static_cast<std::size_t>(first - solution.FactorNames.begin());
+            return Failed(Where(label, grid.headerRow, grid.columnNumbers[layout.factors[k]]) +
+                          ": the factor " + Quoted(solution.FactorNames[k]) +
+                          " is named twice (also over column " +
+                          std::to_string(grid.columnNumbers[layout.factors[j]]) +
+                          "), so the columns cannot be told apart. Give each factor its own "
+                          "name, or paste one of the two tables only.");
+        }
+    }
     const auto headerOf = [&](std::size_t k) -> std::string {
         return solution.FactorNames.empty() ? std::string() : solution.FactorNames[k];
     };
@@ -1774,6 +1812,8 @@ SolutionReading ReadGrid(Reader &reader, const Grid &grid, std::vector<std::stri
     std::size_t blanks = 0;
     std::size_t marked = 0;
     std::optional<Place> firstMarked;
+    std::size_t underflows = 0; // "1e-400": nonzero, but too small for a double
+    std::optional<Place> firstUnderflow;
     std::vector<Place> beyondOne;
     std::vector<double> beyondValues;
     for (std::size_t i = 0; i < variables; ++i) {
@@ -1808,6 +1848,15 @@ SolutionReading ReadGrid(Reader &reader, const Grid &grid, std::vector<std::stri
                          std::string(TrimBlanks(reading.numeral.substr(kUnicodeMinus.size())));
             }
             const double value = TextToNumber(reading.spacedMinus ? joined : reading.numeral);
+            if (!(std::abs(value) <= kLargestLoading) && reader.commaSeparated &&
+                WholeNumber(reading.numeral)) {
+                return Failed(where + ": the value " + std::string(reading.numeral) +
+                              " is a whole number beyond " + Plain(kLargestLoading) +
+                              " in size: the commas may be decimal commas as well as "
+                              "separators (\"0,71\" split into 0 and 71), and nothing tells "
+                              "which. Separate the cells with Tab or ';', or write the decimals "
+                              "with a point.");
+            }
             if (!(std::abs(value) <= kLargestLoading)) {
                 return Failed(where + ": the value " + std::string(reading.numeral) +
                               " lies beyond " + Plain(kLargestLoading) +
@@ -1818,6 +1867,12 @@ SolutionReading ReadGrid(Reader &reader, const Grid &grid, std::vector<std::stri
             if (std::abs(value) > 1) {
                 beyondOne.push_back({grid.rows[i], grid.columnNumbers[c], j});
                 beyondValues.push_back(value);
+            }
+            if (value == 0 && HasNonzeroDigit(reading.numeral)) {
+                ++underflows;
+                if (!firstUnderflow) {
+                    firstUnderflow = Place{grid.rows[i], grid.columnNumbers[c], j};
+                }
             }
             if (reading.marked) {
                 ++marked;
@@ -1903,6 +1958,13 @@ SolutionReading ReadGrid(Reader &reader, const Grid &grid, std::vector<std::stri
                         (layout.asideHeaders.size() == 1 ? "holds" : "hold") + " no loadings and " +
                         (layout.asideHeaders.size() == 1 ? "was" : "were") + " set aside.");
     }
+    if (underflows > 0) {
+        notes.push_back(reader.name + ": " + Counted(underflows, "loading is", "loadings are") +
+                        " too small in size for a number to hold (the first in row " +
+                        std::to_string(firstUnderflow->row) + ", column " +
+                        std::to_string(firstUnderflow->column) + ") and " +
+                        (underflows == 1 ? "was" : "were") + " read as 0.");
+    }
     if (marked > 0) {
         notes.push_back(reader.name + ": the significance marks of " +
                         Counted(marked, "loading", "loadings") + " (the first in row " +
@@ -1965,17 +2027,130 @@ std::string PassedOverNote(const std::vector<Entry> &entries,
     return parts.empty() ? std::string() : Listed(parts);
 }
 
+// The names of a block's rows, in order.
+std::vector<std::string> RowNames(const std::vector<Entry> &entries, const Block &block,
+                                  Separator separator) {
+    std::vector<std::string> names;
+    for (std::size_t k = block.first; k <= block.last; ++k) {
+        if (entries[k].kind == LineKind::Row) {
+            names.push_back(RowName(entries[k], separator));
+        }
+    }
+    return names;
+}
+
+// A block left out of the table whose rows are the table's variables again holds more of its
+// factors, as a column block that could not be joined does: reading the table without it would
+// lose those factors in silence.
+std::optional<std::string> UnjoinedBlock(const std::vector<Entry> &entries,
+                                         const std::vector<Block> &blocks,
+                                         const std::vector<std::size_t> &chosen,
+                                         Separator separator, std::string_view label) {
+    const std::vector<std::string> table = RowNames(entries, blocks[chosen.front()], separator);
+    const std::set<std::string> variables(table.begin(), table.end());
+    if (variables.count("") > 0 || variables.size() < 2) {
+        return std::nullopt;
+    }
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        if (std::find(chosen.begin(), chosen.end(), b) != chosen.end() ||
+            blocks[b].passedOver != "rows outside the table") {
+            continue;
+        }
+        const std::vector<std::string> names = RowNames(entries, blocks[b], separator);
+        const auto known = static_cast<std::size_t>(std::count_if(
+            names.begin(), names.end(), [&](const std::string &n) { return variables.count(n); }));
+        if (names.size() >= 2 && known * 2 > names.size()) {
+            return Where(label, entries[blocks[b].first].line.number) +
+                   ": the rows from here to row " +
+                   std::to_string(entries[blocks[b].last].line.number) +
+                   " name the variables of the table again, as a column block of a wrapped "
+                   "table does, but they could not be joined to it for certain (the header "
+                   "above them is missing or does not go on from the table's). Paste the table "
+                   "in one block (in R, options(width = 200) before printing), or paste each "
+                   "block's header with it.";
+        }
+    }
+    return std::nullopt;
+}
+
+// How a long table was read, and the lines outside its rows of loadings.
+std::vector<std::string> LongTableNotes(const Reader &reader, const read::LongTable &table,
+                                        const std::vector<Line> &lines,
+                                        std::vector<std::string> notes) {
+    std::string note = reader.name + ": read as a long table of one loading per row (" +
+                       table.valueColumn + "), rows " + std::to_string(table.firstLine) + " to " +
+                       std::to_string(table.lastLine) + " pivoted into " +
+                       Counted(table.grid.rows.size(), "variable", "variables") + " and " +
+                       Counted(table.grid.columns.size() - 1, "factor", "factors");
+    if (table.absentCells > 0) {
+        note += "; " + Counted(table.absentCells, "pair", "pairs") +
+                " of variable and factor it does not list " +
+                (table.absentCells == 1 ? "was" : "were") + " read as 0, as the model fixes them";
+    }
+    if (table.otherParameters > 0) {
+        note += "; " + Counted(table.otherParameters, "row", "rows") +
+                " of other parameters (~~, ~1, ~) passed over";
+    }
+    notes.insert(notes.begin(), note + ".");
+    const auto outside = [&table](const Line &line) {
+        return !IsBlankLine(line.text) && line.number != table.grid.headerRow &&
+               (line.number < table.firstLine || line.number > table.lastLine);
+    };
+    std::vector<std::string> stretches;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (!outside(lines[k])) {
+            continue;
+        }
+        std::size_t last = k;
+        for (std::size_t m = k + 1; m < lines.size(); ++m) {
+            if (outside(lines[m])) {
+                last = m;
+            } else if (!IsBlankLine(lines[m].text)) {
+                break;
+            }
+        }
+        stretches.push_back(last == k ? std::to_string(lines[k].number)
+                                      : std::to_string(lines[k].number) + " to " +
+                                            std::to_string(lines[last].number));
+        k = last;
+    }
+    if (!stretches.empty()) {
+        notes.insert(notes.begin() + 1, reader.name + ": passed over lines " + Listed(stretches) +
+                                            " (the rest of the printout).");
+    }
+    return notes;
+}
+
 } // namespace
 
 SolutionReading ReadSolution(std::string_view text, std::string_view label,
                              const ReadOptions &options) {
     Reader reader{text, label, "Solution " + std::string(label), options, {}};
-    std::vector<std::string> notes;
-    std::vector<Line> lines = SplitLines(text);
-    StripConsolePrefixes(lines, notes, reader.name);
+    read::PreparedLines prepared = read::PrepareLines(text, reader.name, label);
+    if (!prepared.problem.empty()) {
+        return Failed(std::move(prepared.problem));
+    }
+    std::vector<std::string> notes = std::move(prepared.notes);
+    const std::vector<Line> &lines = prepared.lines;
     if (std::all_of(lines.begin(), lines.end(),
                     [](const Line &l) { return IsBlankLine(l.text); })) {
         return Failed(reader.name + " is empty: paste its loadings, one row per variable.");
+    }
+    Owned owned;
+    std::deque<Token> made;
+    std::vector<TextLine> textLines;
+    textLines.reserve(lines.size());
+    for (const Line &line : lines) {
+        textLines.push_back({line.number, line.text});
+    }
+    if (auto longTable = read::ReadLongTable(lines, label, owned, made)) {
+        if (!longTable->table) {
+            return Failed(std::move(longTable->problem));
+        }
+        const read::LongTable &table = *longTable->table;
+        return WithFactorCorrelations(
+            ReadGrid(reader, table.grid, LongTableNotes(reader, table, lines, std::move(notes))),
+            textLines, table.firstLine, table.lastLine, label);
     }
     const SeparatorChoice choice = ChooseSeparator(lines);
     if (choice.ambiguousRow != 0) {
@@ -1985,8 +2160,7 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label,
                       "cells with Tab or ';', or write the decimals with a point.");
     }
     const Separator separator = choice.separator;
-    Owned owned;
-    std::deque<Token> made;
+    reader.commaSeparated = separator == Separator::Comma;
     std::vector<Entry> entries;
     entries.reserve(lines.size());
     for (const Line &line : lines) {
@@ -1999,18 +2173,15 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label,
                 entry.tokens = SplitAligned(line.text, owned);
                 JoinSplitCells(entry.tokens, line.text);
             } else {
-                entry.tokens = SplitSeparated(line.text, MarkOf(separator), owned);
+                entry.tokens = separator == Separator::Pipe
+                                   ? SplitPiped(line.text, owned)
+                                   : SplitSeparated(line.text, MarkOf(separator), owned);
             }
             entry.kind = Classify(entry, separator);
         }
         entries.push_back(std::move(entry));
     }
 
-    std::vector<TextLine> textLines;
-    textLines.reserve(lines.size());
-    for (const Line &line : lines) {
-        textLines.push_back({line.number, line.text});
-    }
     const std::vector<LineSpan> correlations = FactorCorrelationsLines(textLines);
     std::vector<Block> blocks = FindBlocks(entries, separator);
     std::vector<Grid> grids(blocks.size());
@@ -2053,12 +2224,29 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label,
 
     // R's column blocks wrapped at the console width: the same rows, one header after another.
     std::vector<std::vector<std::size_t>> groups;
+    const auto joinedColumns = [&grids](const std::vector<std::size_t> &group) {
+        std::size_t columns = 0;
+        for (const std::size_t b : group) {
+            columns += grids[b].columns.size() - 1; // less the names
+        }
+        return columns;
+    };
     for (const std::size_t b : candidates) {
         if (!groups.empty() && !problems[b] && !problems[groups.back().back()]) {
             const std::size_t prev = groups.back().back();
             const Grid &a = grids[prev];
             const Grid &g = grids[b];
-            const bool adjacent = blocks[b].header && *blocks[b].header == blocks[prev].last + 1;
+            // The next header follows the rows, past blank lines and rules at most, and goes
+            // on with the numbers of the factors where they are numbered.
+            bool adjacent = blocks[b].header && *blocks[b].header > blocks[prev].last;
+            for (std::size_t k = blocks[prev].last + 1; adjacent && k < *blocks[b].header; ++k) {
+                adjacent = entries[k].kind == LineKind::Blank || entries[k].kind == LineKind::Rule;
+            }
+            if (adjacent && blocks[b].numberedHeader) {
+                const auto start = NumberedRowStart(entries[*blocks[b].header], separator);
+                adjacent = blocks[prev].numberedHeader && start &&
+                           static_cast<std::size_t>(*start) == joinedColumns(groups.back()) + 1;
+            }
             bool same =
                 adjacent && a.namesFromWords && g.namesFromWords && a.rows.size() == g.rows.size();
             for (std::size_t i = 0; same && i < a.rows.size(); ++i) {
@@ -2131,6 +2319,9 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label,
             return Failed(problems[b]->text);
         }
     }
+    if (auto lost = UnjoinedBlock(entries, blocks, chosen, separator, label)) {
+        return Failed(std::move(*lost));
+    }
     Grid grid = grids[chosen.front()];
     for (std::size_t k = 1; k < chosen.size(); ++k) {
         const Grid &more = grids[chosen[k]];
@@ -2149,7 +2340,7 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label,
         }
         notes.push_back(reader.name + ": the " + std::to_string(chosen.size()) +
                         " column blocks of lines " + Listed(stretches) +
-                        ", as R wraps a wide table, were joined by row name.");
+                        ", as R and Mplus wrap a wide table, were joined by row name.");
     }
 
     std::vector<std::string> what(entries.size());
