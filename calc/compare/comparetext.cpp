@@ -1,6 +1,8 @@
 // The results of a comparison as tables of text; see comparetext.h.
 #include "calc/compare/comparetext.h"
 
+#include "calc/compare/dense.h"
+#include "calc/compare/read/factorcorrelations.h"
 #include "calc/references.h"
 #include "calc/text.h"
 
@@ -246,6 +248,142 @@ bool Rotated(const Results &r) {
 std::size_t FactorsOfA(const Results &r) {
     return r.Figures->FactorsA;
 }
+
+// B's factor correlations after the rotation: the oblique rotation's when it was chosen, else
+// the orthogonal one's T' Phi_B T where B holds factor correlations; null where there are none
+// to show.
+const Matrix<double> *CorrelationsAfterRotation(const Results &r) {
+    if (r.Oblique) {
+        return Rotated(r) ? &r.Oblique->Correlations : nullptr;
+    }
+    return r.Figures->HasProcrustes && r.Pair->B.Correlations ? &r.Figures->RotatedCorrelations
+                                                              : nullptr;
+}
+
+// Where a solution looks oblique but holds no factor correlations, its warning; else empty.
+std::string ObliqueWarnings(const Results &r) {
+    std::string text;
+    for (const auto &[label, solution] : {std::pair{"A", &r.Pair->A}, std::pair{"B", &r.Pair->B}}) {
+        if (!solution->ObliqueSign.empty()) {
+            text = Joined(text, ObliqueWarning(label, solution->ObliqueSign));
+        }
+    }
+    return text;
+}
+
+std::string WithoutCorrelations(const Results &r) {
+    if (CorrelationsAfterRotation(r)) {
+        return {};
+    }
+    if (!r.Oblique && r.Figures->HasProcrustes) {
+        return Joined("B holds no factor correlations, so its factors stay uncorrelated under the "
+                      "orthogonal rotation: choose Oblique (target) under Rotation and press "
+                      "Compare for correlated factors.",
+                      ObliqueWarnings(r));
+    }
+    return WithoutOblique(r);
+}
+
+// The rotated structure S = Lambda Phi, the correlations of the variables with B's rotated
+// factors: the oblique rotation's when it was chosen, else the orthogonal one's B Phi_B T where
+// either solution holds factor correlations (without them it is the rotated B itself).
+struct StructureFit {
+    const Matrix<double> *S = nullptr;
+    double C = 0, Rms = 0;
+};
+StructureFit StructureAfterRotation(const Results &r) {
+    if (r.Oblique) {
+        if (!Rotated(r)) {
+            return {};
+        }
+        return {&r.Oblique->Structure, r.Oblique->StructureCongruence, r.Oblique->StructureRms};
+    }
+    if (!r.Figures->HasProcrustes || (!r.Pair->A.Correlations && !r.Pair->B.Correlations)) {
+        return {};
+    }
+    return {&r.Figures->RotatedStructure, r.Figures->StructureCongruence, r.Figures->StructureRms};
+}
+
+std::string WithoutStructure(const Results &r) {
+    if (StructureAfterRotation(r).S) {
+        return {};
+    }
+    if (!r.Oblique && r.Figures->HasProcrustes) {
+        return "Neither solution holds factor correlations, so the structure after the "
+               "orthogonal rotation is the rotated B itself: see the Rotated B page.";
+    }
+    return WithoutOblique(r);
+}
+
+// A's pairs of factors p < q, row by row: (0, 1), (0, 2), ..., (1, 2), ...
+std::pair<std::size_t, std::size_t> FactorPairOf(std::size_t k, std::size_t row) {
+    std::size_t p = 0;
+    while (row >= k - 1 - p) {
+        row -= k - 1 - p;
+        ++p;
+    }
+    return {p, p + 1 + row};
+}
+
+// B's correlation of the factors matched with A's p and q: after the rotation B's factor j
+// stands toward A's j; without one, through the matching, its sign reversed where one of the
+// two is reflected, none where either is unmatched.
+std::optional<double> BCorrelationOf(const Results &r, std::size_t p, std::size_t q) {
+    if (const Matrix<double> *phi = CorrelationsAfterRotation(r)) {
+        return phi->At(p, q);
+    }
+    if (r.Figures->HasProcrustes) {
+        return p == q ? 1.0 : 0.0; // orthogonal, B's factors uncorrelated
+    }
+    const FactorPair *a = nullptr;
+    const FactorPair *b = nullptr;
+    for (const FactorPair &pair : r.Figures->Pairs) {
+        a = pair.A == p ? &pair : a;
+        b = pair.A == q ? &pair : b;
+    }
+    if (!a || !b) {
+        return std::nullopt;
+    }
+    const double value = r.Pair->B.Correlations ? r.Pair->B.Correlations->At(a->B, b->B) : 0.0;
+    return a->Reflected != b->Reflected ? -value : value;
+}
+
+std::string WithoutCorrelationsCompared(const Results &r) {
+    if (!r.Pair->A.Correlations) {
+        return "A holds no factor correlations to compare B's with: paste them below A's "
+               "loadings.";
+    }
+    if (r.Oblique && !Rotated(r)) {
+        return WithoutOblique(r);
+    }
+    return {};
+}
+
+// The largest |difference| of the compared correlations and their root mean square.
+std::string CorrelationsComparedLine(const Results &r) {
+    const std::size_t k = r.Figures->FactorsA;
+    std::vector<double> a, b;
+    double largest = -1;
+    std::string where;
+    for (std::size_t row = 0; row < k * (k - 1) / 2; ++row) {
+        const auto [p, q] = FactorPairOf(k, row);
+        const std::optional<double> other = BCorrelationOf(r, p, q);
+        if (!other) {
+            continue;
+        }
+        a.push_back(r.Pair->A.Correlations->At(p, q));
+        b.push_back(*other);
+        if (std::fabs(b.back() - a.back()) > largest) {
+            largest = std::fabs(b.back() - a.back());
+            where = r.Pair->FactorNamesA[p] + " with " + r.Pair->FactorNamesA[q];
+        }
+    }
+    if (a.empty()) {
+        return "No pair of A's factors has both its factors matched in B.";
+    }
+    return "Largest |difference| " + Fixed(largest, 3) + " (" + where +
+           "); root mean square of the differences " + Fixed(Rms(b, a), 3) + ".";
+}
 std::size_t VariableRows(const Results &r) {
     return r.Figures->Variables;
 }
@@ -324,6 +462,20 @@ const ColumnDesign kSolutionColumns[] = {
              return Number(row == 0 ? r.Oblique->Congruence : r.Oblique->Rms, 3);
          },
      .Present = [](const Results &r) { return r.Oblique != nullptr; }},
+    // The rotated structure against A's, where the Structure table applies.
+    {.Header = "Structure",
+     .Cell =
+         [](const Results &r, std::size_t row, std::size_t) {
+             const StructureFit fit = StructureAfterRotation(r);
+             if (!fit.S) {
+                 return Blank("n/a");
+             }
+             return Number(row == 0 ? fit.C : fit.Rms, 3);
+         },
+     .Present =
+         [](const Results &r) {
+             return r.Oblique != nullptr || r.Pair->A.Correlations || r.Pair->B.Correlations;
+         }},
 };
 
 // One of the coefficients of a matched pair after the rotation, or the word that it is not
@@ -451,7 +603,47 @@ const ColumnDesign kCorrelationColumns[] = {
     {.Header = "Factor", .Cell = FactorNameA},
     {.Each = Repeat::PerFactorA,
      .Cell = [](const Results &r, std::size_t row,
-                std::size_t j) { return Number(r.Oblique->Correlations.At(row, j), 3); }},
+                std::size_t j) { return Number(CorrelationsAfterRotation(r)->At(row, j), 3); }},
+};
+
+const ColumnDesign kCorrelationsComparedColumns[] = {
+    {.Header = "A factor",
+     .Cell =
+         [](const Results &r, std::size_t row, std::size_t) {
+             return FactorNameA(r, FactorPairOf(r.Figures->FactorsA, row).first, 0);
+         }},
+    {.Header = "A factor",
+     .Cell =
+         [](const Results &r, std::size_t row, std::size_t) {
+             return FactorNameA(r, FactorPairOf(r.Figures->FactorsA, row).second, 0);
+         }},
+    {.Header = "A",
+     .Cell =
+         [](const Results &r, std::size_t row, std::size_t) {
+             const auto [p, q] = FactorPairOf(r.Figures->FactorsA, row);
+             return Number(r.Pair->A.Correlations->At(p, q), 3);
+         }},
+    {.Header = "B",
+     .Cell =
+         [](const Results &r, std::size_t row, std::size_t) {
+             const auto [p, q] = FactorPairOf(r.Figures->FactorsA, row);
+             const std::optional<double> b = BCorrelationOf(r, p, q);
+             return b ? Number(*b, 3) : Blank("unmatched");
+         }},
+    {.Header = "Difference",
+     .Cell =
+         [](const Results &r, std::size_t row, std::size_t) {
+             const auto [p, q] = FactorPairOf(r.Figures->FactorsA, row);
+             const std::optional<double> b = BCorrelationOf(r, p, q);
+             return b ? Number(*b - r.Pair->A.Correlations->At(p, q), 3) : Blank("");
+         }},
+};
+
+const ColumnDesign kStructureColumns[] = {
+    {.Header = "Variable", .Cell = VariableName},
+    {.Each = Repeat::PerFactorA,
+     .Cell = [](const Results &r, std::size_t row,
+                std::size_t j) { return Number(StructureAfterRotation(r).S->At(row, j), 3); }},
 };
 
 // The baseline's rows: A's factors, then the whole solution.
@@ -630,16 +822,59 @@ const TableDesign kTables[] = {
      .Page = {.Name = "PatternTbl", .Caption = "Pattern", .AccessibleName = "Oblique pattern",
               .AccessibleDescription = "The pattern loadings of B after the oblique rotation"}},
     {.Kind = ResultKind::FactorCorrelations, .Title = "Factor correlations",
-     .Heading = [](const Results &) -> std::string {
-         return "Factor correlations of B after the oblique rotation, each factor toward A's of "
-                "its name";
+     .Heading = [](const Results &r) -> std::string {
+         return r.Oblique ? "Factor correlations of B after the oblique rotation, each factor "
+                            "toward A's of its name"
+                          : "Factor correlations of B after the orthogonal rotation, T' Phi_B T, "
+                            "each factor toward A's of its name";
      },
-     .WhyNot = WithoutOblique, .Rows = FactorsOfA, .Marked = nullptr,
+     .WhyNot = WithoutCorrelations,
+     .Remark = [](const Results &r) {
+         return Joined(r.Oblique ? std::string()
+                                 : "The orthogonal rotation turns B as pasted, so its factors' "
+                                   "correlations are T' Phi_B T; their variances, on the "
+                                   "diagonal, need not be 1.",
+                       ObliqueWarnings(r));
+     },
+     .Rows = FactorsOfA, .Marked = nullptr,
      .Columns = kCorrelationColumns,
      .Page = {.Name = "CorrelationsTbl", .Caption = "Correlations",
               .AccessibleName = "Factor correlations",
               .AccessibleDescription = "The correlations of B's factors after the oblique "
                                        "rotation, each toward A's factor of its name"}},
+    {.Kind = ResultKind::CorrelationsCompared, .Title = "Factor correlations compared",
+     .Heading = [](const Results &) -> std::string {
+         return "Factor correlations compared: a row per pair of A's factors, A's correlation "
+                "and B's of the factors matched with them, and B's less A's";
+     },
+     .WhyNot = WithoutCorrelationsCompared, .Remark = CorrelationsComparedLine,
+     .Rows = [](const Results &r) {
+         return r.Figures->FactorsA * (r.Figures->FactorsA - 1) / 2;
+     },
+     .Marked = nullptr, .Columns = kCorrelationsComparedColumns,
+     .Page = {.Name = "CorrelationsComparedTbl", .Caption = "Correlations compared",
+              .AccessibleName = "Factor correlations compared",
+              .AccessibleDescription = "Per pair of A's factors, A's factor correlation, B's of "
+                                       "the matched factors and their difference"}},
+    {.Kind = ResultKind::Structure, .Title = "Structure",
+     .Heading = [](const Results &r) -> std::string {
+         return std::string("Structure of B after the ") +
+                (r.Oblique ? "oblique" : "orthogonal") +
+                " rotation, S = Lambda Phi: the correlations of the variables with the rotated "
+                "factors, each toward A's factor";
+     },
+     .WhyNot = WithoutStructure,
+     .Remark = [](const Results &r) -> std::string {
+         return "c is computed on the pattern (" +
+                std::string(r.Oblique ? "the Pattern page" : "the Rotated B page") +
+                "); this is the structure S = Lambda Phi, set against A's structure" +
+                (r.Pair->A.Correlations ? " A Phi_A" : ", A itself (A holds no factor correlations)") +
+                " in the Solution page's Structure column.";
+     },
+     .Rows = VariableRows, .Marked = nullptr, .Columns = kStructureColumns,
+     .Page = {.Name = "StructureTbl", .Caption = "Structure", .AccessibleName = "Structure",
+              .AccessibleDescription = "The correlations of the variables with B's rotated "
+                                       "factors, S = Lambda Phi"}},
     {.Kind = ResultKind::Baseline, .Title = "Chance baseline",
      .Heading = [](const Results &r) {
          return "Chance baseline: " + std::to_string(r.Chance->Draws) +

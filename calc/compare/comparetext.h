@@ -28,6 +28,8 @@ enum class ResultKind {
     Oblique,
     Pattern,
     FactorCorrelations,
+    CorrelationsCompared,
+    Structure,
     Baseline,
     // The comparison of many solutions (manytext.h).
     ManySettings,

@@ -1377,13 +1377,20 @@ class Suite:
 
         # The whole solution: all cells of A against all cells of the pattern.
         header, rows = self._rows(tables["Solution congruence"])
-        expect_equal(header[-1], "Oblique", "the solution congruence's last column")
+        expect_equal(header[3:], ["Oblique", "Structure"], "the solution congruence's columns")
         from fractions import Fraction
         x, y = [v for r in a for v in r], [v for r in lam for v in r]
         squares = sum((Fraction(p) - Fraction(q)) ** 2 for p, q in zip(x, y))
         rms = self._exact_root(Fraction(1), len(x) / squares)
         self._expect_digits(rows[0][3], self._c(x, y), "the oblique solution's c")
         self._expect_digits(rows[1][3], rms, "the oblique solution's RMS")
+        # The structure S = Lambda Phi, and its c against A (which holds no factor correlations).
+        header, structure = self._rows(tables["Structure"])
+        expect_equal(header, ["Variable"] + names, "the structure's header")
+        s = [[float(v) for v in r[1:]] for r in structure]
+        expect(norm(difference(s, product(lam, phi))) < 1e-9, "the structure is not Lambda Phi")
+        self._expect_digits(rows[0][4], self._c(x, [v for r in s for v in r]),
+                            "the structure's c")
         oblique_rms, procrustes_rms = float(rows[1][3]), float(rows[1][2])
         # The Procrustes rotation is one of the starts, so the oblique minimum is no higher.
         expect(oblique_rms <= procrustes_rms,
@@ -1419,12 +1426,16 @@ class Suite:
         expect_equal(titles, ["Notes", "Congruence", "Matching", "Solution congruence",
                               "Procrustes congruence", "Rotation", "Rotated loadings",
                               "Variable congruence", "Oblique congruence", "Oblique pattern",
-                              "Factor correlations", "Chance baseline"], "the tables' titles")
+                              "Factor correlations", "Structure", "Chance baseline"],
+                     "the tables' titles")
         oblique_rms, procrustes_rms, gradient = self._check_oblique(dict(zip(titles, tables)))
 
         # The baseline page's line says which rotation the baseline is of.
-        tab = k._node("Chance baseline", COMPARE, (k.a11y.role.PAGE_TAB,))
+        # It is the last tab, past the window's width: the first one clicked, then Right
+        # moves to it as the tab bar scrolls along.
+        tab = k._node("Congruence", COMPARE, (k.a11y.role.PAGE_TAB,))
         d.click(*k.a11y.box(tab).centre())
+        d.key(*["Right"] * 14)
         k._node(self.OBLIQUE_BASELINE, COMPARE, (k.a11y.role.LABEL,))
         d.shot("compare-oblique-baseline")
         return (f"Rotation menu by its label, Down: {self.OBLIQUE}; RMS {oblique_rms:.4f} "

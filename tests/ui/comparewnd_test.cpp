@@ -283,20 +283,45 @@ private slots:
         QCOMPARE(w->CompareBtn()->text(), QStringLiteral("Compare"));
         QCOMPARE(w->CopyBtn()->text(), QStringLiteral("Copy as TSV"));
         // Every control of the design, the pages of the results too, is named for a screen reader.
-        const QStringList names{
-            "CaptionA",    "SolutionA",     "CaptionB",        "SolutionB",     "BlanksBox",
-            "RotationLbl", "RotationBox",   "StartsLabel",     "StartsFld",     "CompareBtn",
-            "DrawsLabel",  "DrawsFld",      "BaselineBar",     "CancelBtn",     "OpenBtn",
-            "CopyBtn",     "StaleLbl",      "ResultTabs",      "CongruenceMap", "MatchingTbl",
-            "SolutionTbl", "ProcrustesTbl", "RotationTbl",     "RotatedTbl",    "VariablesTbl",
-            "ObliqueTbl",  "PatternTbl",    "CorrelationsTbl", "BaselineTbl",   "NotesFld"};
+        const QStringList names{"CaptionA",
+                                "SolutionA",
+                                "CaptionB",
+                                "SolutionB",
+                                "BlanksBox",
+                                "RotationLbl",
+                                "RotationBox",
+                                "StartsLabel",
+                                "StartsFld",
+                                "CompareBtn",
+                                "DrawsLabel",
+                                "DrawsFld",
+                                "BaselineBar",
+                                "CancelBtn",
+                                "OpenBtn",
+                                "CopyBtn",
+                                "StaleLbl",
+                                "ResultTabs",
+                                "CongruenceMap",
+                                "MatchingTbl",
+                                "SolutionTbl",
+                                "ProcrustesTbl",
+                                "RotationTbl",
+                                "RotatedTbl",
+                                "VariablesTbl",
+                                "ObliqueTbl",
+                                "PatternTbl",
+                                "CorrelationsTbl",
+                                "CorrelationsComparedTbl",
+                                "StructureTbl",
+                                "BaselineTbl",
+                                "NotesFld"};
         for (const QString &name : names) {
             const QWidget *control = w->centralWidget()->findChild<QWidget *>(name);
             QVERIFY2(control, qPrintable(name));
             QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(name));
             QVERIFY2(!control->accessibleDescription().isEmpty(), qPrintable(name));
         }
-        QCOMPARE(w->ResultTabs()->count(), 11);
+        QCOMPARE(w->ResultTabs()->count(), 13);
         QVERIFY(Activate(w));
         QTRY_COMPARE(QApplication::focusWidget(), w->SolutionA());
         // Nothing to copy, open or print before a comparison.
@@ -1078,13 +1103,18 @@ private slots:
         w->RotationBox()->setCurrentIndex(0);
         QVERIFY(w->Stale());
         QCOMPARE(PressCompare(w), QStringList());
-        for (const calc::ResultKind kind : {calc::ResultKind::Oblique, calc::ResultKind::Pattern,
-                                            calc::ResultKind::FactorCorrelations}) {
+        for (const calc::ResultKind kind : {calc::ResultKind::Oblique, calc::ResultKind::Pattern}) {
             QCOMPARE(Page(w, kind)->Line(),
                      QStringLiteral("The oblique rotation was not chosen: choose Oblique (target) "
                                     "under Rotation and press Compare."));
             QCOMPARE(w->ResultTbl(kind)->Rows(), 0);
         }
+        // Without factor correlations in either solution the orthogonal rotation has none to show.
+        QVERIFY(Page(w, calc::ResultKind::FactorCorrelations)
+                    ->Line()
+                    .startsWith(QStringLiteral("B holds no factor correlations")));
+        QCOMPARE(w->ResultTbl(calc::ResultKind::FactorCorrelations)->Rows(), 0);
+        QCOMPARE(w->ResultTbl(calc::ResultKind::Structure)->Rows(), 0);
         QCOMPARE(solution->Columns(), 3);
         QVERIFY(!w->ExchangeText().contains(QStringLiteral("Oblique")));
     }
@@ -1337,8 +1367,15 @@ private slots:
     void copiesAWholeTableWithItsHeader() {
         QFETCH(int, kind);
         CompareWindow *w = Fresh();
-        w->RotationBox()->setCurrentIndex(1); // every table applies
-        QCOMPARE(Compare(w, SolutionText(false), SolutionText(true), QStringLiteral("10")),
+        w->RotationBox()->setCurrentIndex(1); // every table applies, A's factor correlations given
+        QString phiA = QStringLiteral("\r\nFactor correlations\r\n");
+        for (int p = 0; p < 5; ++p) {
+            for (int q = 0; q < 5; ++q)
+                phiA += (q ? QStringLiteral("\t") : QString()) +
+                        (p == q ? QStringLiteral("1") : QStringLiteral(".2"));
+            phiA += kCrLf;
+        }
+        QCOMPARE(Compare(w, SolutionText(false) + phiA, SolutionText(true), QStringLiteral("10")),
                  QStringList());
         QVERIFY(BaselineEnds(w));
         const calc::TableDesign &design = calc::DesignOf(static_cast<calc::ResultKind>(kind));
@@ -1613,7 +1650,7 @@ private slots:
         // Each table of the exchange text, its title the sheet's name, and its lines the rows.
         const QStringList tables = w->ExchangeText().split(kCrLf + kCrLf);
         QCOMPARE(sheets.size(), tables.size());
-        QCOMPARE(tables.size(), oblique ? 12 : 9);
+        QCOMPARE(tables.size(), oblique ? 13 : 9);
         int numbers = 0;
         for (qsizetype t = 0; t < tables.size(); ++t) {
             QStringList lines = tables[t].split(kCrLf);

@@ -131,7 +131,7 @@ TEST(ObliqueTables, HoldTheRotationAsAnIndependentRecomputationGivesIt) {
     EXPECT_EQ(titles, (Strings{"Notes", "Congruence", "Matching", "Solution congruence",
                                "Procrustes congruence", "Rotation", "Rotated loadings",
                                "Variable congruence", "Oblique congruence", "Oblique pattern",
-                               "Factor correlations"}));
+                               "Factor correlations", "Structure"}));
     const std::size_t k = r.figures.FactorsA;
     const std::vector<Strings> &oblique = TableOf(tables, "Oblique congruence");
     ASSERT_EQ(oblique.size(), k + 1);
@@ -158,7 +158,7 @@ TEST(ObliqueTables, HoldTheRotationAsAnIndependentRecomputationGivesIt) {
     }
     const std::vector<Strings> &solution = TableOf(tables, "Solution congruence");
     ASSERT_EQ(solution.size(), 3U);
-    EXPECT_EQ(solution[0], (Strings{"Figure", "Aligned", "Procrustes", "Oblique"}));
+    EXPECT_EQ(solution[0], (Strings{"Figure", "Aligned", "Procrustes", "Oblique", "Structure"}));
     ExpectPrinted(solution[1][3], whole.c, "the oblique solution's c");
     ExpectPrinted(solution[2][3], std::sqrt(squares / a.size()), "the oblique solution's RMS");
     // The oblique fit starts from the orthogonal one, so it comes at least as close.
@@ -190,6 +190,27 @@ TEST(ObliqueTables, HoldTheRotationAsAnIndependentRecomputationGivesIt) {
         }
         EXPECT_NEAR(Read(phi[i + 1][i + 1]), 1.0, 1e-14);
     }
+    // The structure is Lambda Phi from the printed pattern and Phi; against A (which holds no
+    // factor correlations) its c and RMS stand in the Solution table.
+    const std::vector<Strings> &structure = TableOf(tables, "Structure");
+    ASSERT_EQ(structure.size(), r.figures.Variables + 1);
+    std::vector<double> s;
+    long double structureSquares = 0;
+    for (std::size_t j = 0; j < k; ++j) {
+        for (std::size_t i = 0; i < r.figures.Variables; ++i) {
+            long double cell = 0;
+            for (std::size_t m = 0; m < k; ++m) {
+                cell +=
+                    static_cast<long double>(Read(pattern[i + 1][m + 1])) * Read(phi[m + 1][j + 1]);
+            }
+            EXPECT_NEAR(Read(structure[i + 1][j + 1]), static_cast<double>(cell), 1e-13);
+            s.push_back(Read(structure[i + 1][j + 1]));
+            structureSquares += (r.pair.A.At(i, j) - cell) * (r.pair.A.At(i, j) - cell);
+        }
+    }
+    ExpectPrinted(solution[1][4], Coefficients(r.pair.A.Loadings.Values(), s).c,
+                  "the structure's c");
+    EXPECT_NEAR(Read(solution[2][4]), std::sqrt(structureSquares / a.size()), 1e-13);
 }
 
 TEST(ObliqueTables, SayHowTheStartsEnded) {
@@ -278,10 +299,20 @@ TEST(ObliqueTables, SayWhyTheyHoldNothing) {
     for (const Case &c : cases) {
         const calc::Comparison figures = calc::Compare(*c.pair);
         const calc::Results results{c.pair, &figures, nullptr, nullptr, c.oblique};
-        for (const calc::ResultKind kind : {calc::ResultKind::Oblique, calc::ResultKind::Pattern,
-                                            calc::ResultKind::FactorCorrelations}) {
+        for (const calc::ResultKind kind :
+             {calc::ResultKind::Oblique, calc::ResultKind::Pattern,
+              calc::ResultKind::FactorCorrelations, calc::ResultKind::Structure}) {
             const calc::TableDesign &design = calc::DesignOf(kind);
-            EXPECT_EQ(calc::PageLine(design, results), c.line) << c.name << ", " << design.Title;
+            // Under the orthogonal rotation without factor correlations, those pages say so.
+            if (!c.oblique && (kind == calc::ResultKind::FactorCorrelations ||
+                               kind == calc::ResultKind::Structure)) {
+                EXPECT_NE(calc::PageLine(design, results).find("factor correlations"),
+                          std::string::npos)
+                    << design.Title;
+            } else {
+                EXPECT_EQ(calc::PageLine(design, results), c.line)
+                    << c.name << ", " << design.Title;
+            }
             EXPECT_FALSE(calc::Applies(design, results)) << c.name;
         }
         const calc::ResultTable solution(calc::DesignOf(calc::ResultKind::Solution), results);
@@ -289,11 +320,14 @@ TEST(ObliqueTables, SayWhyTheyHoldNothing) {
             EXPECT_EQ(solution.Columns(), 3U) << c.name;
             continue;
         }
-        ASSERT_EQ(solution.Columns(), 4U) << c.name;
+        ASSERT_EQ(solution.Columns(), 5U) << c.name;
         EXPECT_EQ(solution.Header(3), "Oblique");
+        EXPECT_EQ(solution.Header(4), "Structure");
         for (std::size_t row = 0; row < 2; ++row) {
-            EXPECT_EQ(calc::Shown(solution.Cell(row, 3)), c.solutionCell) << c.name;
-            EXPECT_EQ(calc::Exact(solution.Cell(row, 3)), "") << c.name;
+            for (std::size_t column = 3; column < 5; ++column) {
+                EXPECT_EQ(calc::Shown(solution.Cell(row, column)), c.solutionCell) << c.name;
+                EXPECT_EQ(calc::Exact(solution.Cell(row, column)), "") << c.name;
+            }
         }
         // The notes say it too.
         const Strings notes = calc::ResultNotes(*c.pair, figures, c.oblique);
