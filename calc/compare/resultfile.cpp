@@ -1,64 +1,141 @@
 // Saving the results to a file; see resultfile.h.
 #include "calc/compare/resultfile.h"
 
+#include "calc/textfile.h"
+
 #include <xlsxwriter.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
-#include <system_error>
 
 namespace calc {
 namespace {
 
-std::string Failure(const std::filesystem::path &path, const std::string &reason) {
+std::string Failure(const std::filesystem::path &path, std::string reason) {
+    if (reason.ends_with('.')) {
+        reason.pop_back(); // the library's own words may end with one
+    }
     return "The results could not be saved as \"" + path.string() + "\": " + reason + ".";
 }
 
-std::string ErrnoText(int error) {
-    return std::generic_category().message(error);
+bool DiskFull(int error) {
+    return error == ENOSPC || error == EDQUOT;
 }
 
-// Takes a name beside path that no file has yet, and makes it as an empty file, so that no
-// other writer takes it too. Returns the reason when it cannot.
-std::string ReserveBeside(const std::filesystem::path &path, std::filesystem::path &temporary) {
-    int error = 0;
-    for (int n = 0; n < 100; ++n) {
-        temporary =
-            path.parent_path() / ("." + path.filename().string() + ".part" + std::to_string(n));
-        if (std::FILE *file = std::fopen(temporary.string().c_str(), "wx")) {
-            std::fclose(file);
-            return {};
-        }
-        error = errno;
-        if (error != EEXIST) {
+std::string Reason(int error) {
+    return DiskFull(error) ? "the disk is full (" + ErrorText(error) + ")" : ErrorText(error);
+}
+
+// Whether the file system that holds the folder has no room left for an ordinary user.
+bool NoRoomIn(const std::filesystem::path &folder) {
+    struct statvfs room {};
+    return ::statvfs(folder.c_str(), &room) == 0 && room.f_bavail == 0;
+}
+
+// The file a save writes: the path itself, or the file its symbolic links lead to (which need
+// not exist yet), so that a link stays a link and its target takes the results.
+std::filesystem::path Target(const std::filesystem::path &path) {
+    std::filesystem::path target = path;
+    std::error_code error;
+    for (int hop = 0; hop < 40 && std::filesystem::is_symlink(target, error); ++hop) {
+        const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+        if (error) {
             break;
         }
+        target = next.is_absolute() ? next : target.parent_path() / next;
     }
-    return ErrnoText(error);
+    return target;
 }
 
-std::string WriteText(const std::string &text, const std::filesystem::path &file) {
-    std::FILE *out = std::fopen(file.string().c_str(), "wb");
-    if (!out) {
-        return ErrnoText(errno);
+// The mode a new file takes: what the user's umask leaves of rw-rw-rw-. The umask can only be
+// read by setting it, and it is set back at once; no other thread of Kavo makes files.
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A name in the folder that no file had, made as an empty file only Kavo may open yet: a short
+// name of its own, so that it is legal wherever the target's name is.
+struct Temporary {
+    std::filesystem::path Path;
+    int Fd = -1;
+    Temporary() = default;
+    Temporary(const Temporary &) = delete;
+    Temporary &operator=(const Temporary &) = delete;
+    ~Temporary() {
+        if (Fd >= 0) {
+            ::close(Fd);
+        }
+        if (!Path.empty()) {
+            ::unlink(Path.c_str()); // not renamed: nothing of it stays behind
+        }
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    const int writeError = errno;
-    const bool closed = std::fclose(out) == 0; // where a full disk shows, at the latest
-    if (!written) {
-        return ErrnoText(writeError);
+};
+
+int MakeTemporary(const std::filesystem::path &folder, Temporary &temporary) {
+    std::string name = (folder / ".kavo-XXXXXX").string();
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
     }
-    if (!closed) {
-        return ErrnoText(errno);
+    temporary.Path = name;
+    temporary.Fd = fd;
+    return 0;
+}
+
+// Gives the temporary file the owner and mode of the file it replaces, where there is one (a
+// group or an owner that only the superuser may give is left as it is), else a new file's.
+void TakeOwnerAndMode(int fd, const std::filesystem::path &target) {
+    struct stat old {};
+    if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) {
+        ::fchmod(fd, NewFileMode());
+        return;
+    }
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    ::fchmod(fd, old.st_mode & 07777);
+}
+
+int SyncFolder(const std::filesystem::path &folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+std::string WriteText(const std::string &text, int fd) {
+    for (std::size_t written = 0; written < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return Reason(errno);
+        }
+        written += static_cast<std::size_t>(n);
     }
     return {};
 }
 
+// The library writes the file by its name, into the temporary file that is already there, and
+// its own scratch files into the same folder, so that a full disk is the target's disk.
 std::string WriteWorkbook(const std::vector<ResultTable> &tables,
                           const std::filesystem::path &file) {
-    lxw_workbook *workbook = workbook_new(file.string().c_str());
+    std::string folder = file.parent_path().string();
+    lxw_workbook_options options{};
+    options.tmpdir = folder.data();
+    lxw_workbook *workbook = workbook_new_opt(file.string().c_str(), &options);
     if (!workbook) {
         return "the workbook could not be made";
     }
@@ -89,8 +166,16 @@ std::string WriteWorkbook(const std::vector<ResultTable> &tables,
             ++column;
         }
     }
+    errno = 0;
     const lxw_error error = workbook_close(workbook);
-    return error == LXW_NO_ERROR ? std::string() : std::string(lxw_strerror(error));
+    const int writeError = errno;
+    if (error == LXW_NO_ERROR) {
+        return {};
+    }
+    if (DiskFull(writeError) || NoRoomIn(file.parent_path())) {
+        return Reason(ENOSPC);
+    }
+    return lxw_strerror(error);
 }
 
 } // namespace
@@ -104,21 +189,40 @@ ResultFormat FormatOf(const std::filesystem::path &path) {
 
 std::string SaveResults(const std::vector<ResultTable> &tables, const std::filesystem::path &path,
                         ResultFormat format) {
-    std::filesystem::path temporary;
-    if (const std::string reason = ReserveBeside(path, temporary); !reason.empty()) {
-        return Failure(path, reason);
+    const std::filesystem::path target = Target(path);
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    Temporary temporary;
+    if (const int error = MakeTemporary(folder, temporary); error != 0) {
+        return Failure(path, Reason(error));
     }
-    std::string reason = format == ResultFormat::Workbook
-                             ? WriteWorkbook(tables, temporary)
-                             : WriteText(ExchangeText(tables), temporary);
-    std::error_code error;
-    if (reason.empty()) {
-        std::filesystem::rename(temporary, path, error);
-        reason = error ? error.message() : std::string();
-    }
+    TakeOwnerAndMode(temporary.Fd, target);
+    const std::string reason = format == ResultFormat::Workbook
+                                   ? WriteWorkbook(tables, temporary.Path)
+                                   : WriteText(ExchangeText(tables), temporary.Fd);
     if (!reason.empty()) {
-        std::filesystem::remove(temporary, error);
         return Failure(path, reason);
+    }
+    // On the disk before it takes the old file's name, so that a crash leaves the old file or
+    // the new one, never an empty one; and the folder's entries with it.
+    if (::fsync(temporary.Fd) != 0) {
+        return Failure(path, Reason(errno));
+    }
+    const int closed = ::close(temporary.Fd) == 0 ? 0 : errno;
+    temporary.Fd = -1;
+    if (closed != 0) {
+        return Failure(path, Reason(closed));
+    }
+    if (const int error = SyncFolder(folder); error != 0) {
+        return Failure(path, Reason(error));
+    }
+    if (::rename(temporary.Path.c_str(), target.c_str()) != 0) {
+        return Failure(path, Reason(errno));
+    }
+    temporary.Path.clear();
+    if (const int error = SyncFolder(folder); error != 0) {
+        return "The results were saved as \"" + path.string() +
+               "\", but its folder could not be written to the disk: " + Reason(error) + ".";
     }
     return {};
 }

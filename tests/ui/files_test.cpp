@@ -2,14 +2,17 @@
 // ordinary file (a FIFO, /dev/zero, a folder, a socket, /proc/self/mem), opened, dropped or
 // pasted as a file URL into a solution field, is refused at once with a message that names it,
 // the field left as it was; a file named in bytes that are not UTF-8 opens from its URL; two
-// URLs pasted get one word.
+// URLs pasted get one word; File ▸ Save Results… onto a link to a 0600 file writes the file
+// the link names and keeps its mode, the link and the folders as they were.
 #include "windowtest.h"
 
 #include "ui/comparewnd.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMimeData>
@@ -205,6 +208,43 @@ private slots:
             QTRY_COMPARE(boxes.Texts, message);
             QCOMPARE(w->SolutionA()->Text(), QStringLiteral("held"));
         }
+    }
+
+    void savesThroughALinkKeepingTheMode() {
+        CompareWindow *w = Fresh();
+        QVERIFY(w);
+        const QString a =
+            QStringLiteral("\tF1\tF2\nv1\t.8\t.1\nv2\t.7\t.2\nv3\t.1\t.9\n"
+                           "v4\t.2\t.6\n=HYPERLINK(\"http://example.org\")\t.3\t.3\n");
+        w->SolutionA()->SetText(a);
+        w->SolutionB()->SetText(a);
+        kavotest::MessageBoxes boxes;
+        QTest::mouseClick(w->CompareBtn(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([w] { return !w->Comparing(); }, 60000));
+        QVERIFY(QTest::qWaitFor([w] { return !w->BaselineRunning(); }, 60000));
+        QCOMPARE(boxes.Texts, QStringList());
+        QTemporaryDir linkDir, targetDir;
+        const QString target = targetDir.filePath(QStringLiteral("results.tsv"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        const QString link = linkDir.filePath(QStringLiteral("results.tsv"));
+        QVERIFY(QFile::link(target, link));
+        tk::FileDialog::SetDialog([link](const QString &) { return QString(link); });
+        QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+        tk::FileDialog::SetDialog({});
+        QCOMPARE(boxes.Texts, QStringList());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        const QString saved = QString::fromUtf8(old.readAll());
+        QCOMPARE(saved, w->ExchangeText());
+        QVERIFY(saved.contains(QStringLiteral("\r\n'=HYPERLINK(\"http://example.org\")\t")));
+        QCOMPARE(QFile::permissions(target),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(linkDir.path()).entryList(all), QStringList{"results.tsv"});
+        QCOMPARE(QDir(targetDir.path()).entryList(all), QStringList{"results.tsv"});
     }
 };
 
