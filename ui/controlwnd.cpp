@@ -211,8 +211,22 @@ void ControlWnd::CalculateBtn_Action(tk::PushButton &) {
     if (outcome.Stopped)
         return;
     OutFld()->SetText(QString::fromStdString(outcome.OutFldText));
-    InputFld1()->SetText(QString::fromStdString(outcome.InputFld1Text));
-    InputFld2()->SetText(QString::fromStdString(outcome.InputFld2Text));
+    // The echo keeps a column within the field's limits, so that the next paste is not refused
+    // for what Kavo added: where it would not fit, it is left out, and a message says so.
+    const auto echo = [](tk::TextArea &field, const char *column, const std::string &text) {
+        const QString echoed = QString::fromStdString(text);
+        if (const QString beyond = field.BeyondPasteLimits(echoed); !beyond.isEmpty()) {
+            tk::MessageDialog::Show(
+                QStringLiteral("The data as read are not listed below %1: with them, %2. The "
+                               "result stands; delete what follows the loadings in %1 to see "
+                               "them.")
+                    .arg(QLatin1String(column), beyond));
+            return;
+        }
+        field.SetText(echoed);
+    };
+    echo(*InputFld1(), "Factor 1", outcome.InputFld1Text);
+    echo(*InputFld2(), "Factor 2", outcome.InputFld2Text);
     // The Report window follows the last calculation that ran to the end.
     mLastCompleted = CompletedInput{std::move(count), std::move(factor1), std::move(factor2)};
     if (class ReportWnd *report = ui::OpenReportWnd())

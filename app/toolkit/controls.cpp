@@ -170,8 +170,12 @@ void TextArea::Replace(const QString &text) {
     all.insertText(wanted);
 }
 
+QString TextArea::BeyondPasteLimits(const QString &text) const {
+    return BeyondPasteLimit(text, 0, document()->characterCount() - 1);
+}
+
 QString TextArea::ReplaceAsPaste(const QString &text) {
-    QString beyond = BeyondPasteLimit(text, 0, document()->characterCount() - 1);
+    QString beyond = BeyondPasteLimits(text);
     if (beyond.isEmpty())
         Replace(text);
     return beyond;

@@ -66,6 +66,9 @@ public:
     // Returns "" when the text went in; otherwise why not ("the field would hold …"), the field
     // left as it was.
     QString ReplaceAsPaste(const QString &text);
+    // Why the text, in place of the whole content, would leave the field beyond its paste
+    // limits ("the field would hold …"), or "" when it would not.
+    QString BeyondPasteLimits(const QString &text) const;
     void SetFocus();
     void SetLimit(int limit);
     int Limit() const { return mLimit; }

@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QTextCursor>
 
 #include <algorithm>
 #include <cstdio>
@@ -107,15 +108,48 @@ class HostileTest : public QObject {
         QStringList messages;
         bool stopped;
         QString display;
+        bool echoed1 = true, echoed2 = true; // the column gains its echo
     };
 
-    // What the computation says about the window's texts, which reach it as UTF-8.
+    // Why a column's text with its echo would be beyond the field's limits, measured on the
+    // text itself (a CR LF one character), or "".
+    static QString EchoBeyond(const QString &withEcho) {
+        const QStringList lines = withEcho.split(kCrLf);
+        qsizetype longest = 0;
+        for (const QString &line : lines)
+            longest = std::max(longest, line.size());
+        using kavotest::Beyond;
+        const qsizetype characters = withEcho.size() - withEcho.count(kCrLf);
+        if (characters > tk::PasteLimit::kCharacters)
+            return kavotest::BeyondTheField(Beyond::Characters, characters);
+        if (lines.size() > tk::PasteLimit::kLines)
+            return kavotest::BeyondTheField(Beyond::Lines, lines.size());
+        if (longest > tk::PasteLimit::kLineCharacters)
+            return kavotest::BeyondTheField(Beyond::Line, longest);
+        return {};
+    }
+
+    // What the computation says about the window's texts, which reach it as UTF-8; a column
+    // whose echo would take it beyond the field's limits keeps its text, with a message.
     static Outcome Expected(const QString &count, const QString &factor1, const QString &factor2) {
         const calc::CalcOutcome outcome = calc::CalculateCongruence(
             count.toStdString(), factor1.toStdString(), factor2.toStdString());
         Outcome expected{{}, outcome.Stopped, QString::fromStdString(outcome.OutFldText)};
         for (const std::string &m : outcome.Messages)
             expected.messages << QString::fromStdString(m);
+        if (outcome.Stopped)
+            return expected;
+        const auto leftOut = [&expected](const char *column, const std::string &withEcho) {
+            const QString beyond = EchoBeyond(QString::fromStdString(withEcho));
+            if (!beyond.isEmpty())
+                expected.messages << QStringLiteral("The data as read are not listed below %1: "
+                                                    "with them, %2. The result stands; delete "
+                                                    "what follows the loadings in %1 to see them.")
+                                         .arg(QLatin1String(column), beyond);
+            return beyond.isEmpty();
+        };
+        expected.echoed1 = leftOut("Factor 1", outcome.InputFld1Text);
+        expected.echoed2 = leftOut("Factor 2", outcome.InputFld2Text);
         return expected;
     }
 
@@ -147,7 +181,10 @@ void HostileTest::init() {
 }
 
 // Pastes far beyond any real column into Factor 1 are refused, and the field stays empty; those
-// within the limits go in. Either way Calculate then reads the first N rows of what it holds.
+// within the limits go in. Either way Calculate then reads the first N rows of what it holds,
+// and its echo goes below them where the field can hold it; where it cannot (a column at the
+// most lines a field holds), it is left out with a message, so that the field stays within its
+// limits and the next paste goes in.
 void HostileTest::hugePaste_data() {
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("count");
@@ -239,9 +276,20 @@ void HostileTest::hugePaste() {
         QCOMPARE(w->InputFld1()->Text(), entered);
     } else {
         QCOMPARE(w->OutFld()->Text(), expected.display);
-        QVERIFY2(IsEntryWithEcho(w->InputFld1()->Text(), entered, count.toInt()),
-                 "Factor 1 keeps the paste and gains one echo block");
+        if (expected.echoed1)
+            QVERIFY2(IsEntryWithEcho(w->InputFld1()->Text(), entered, count.toInt()),
+                     "Factor 1 keeps the paste and gains one echo block");
+        else
+            QVERIFY2(w->InputFld1()->Text() == entered, "Factor 1 keeps the paste alone");
         QVERIFY(IsEntryWithEcho(w->InputFld2()->Text(), factor2Entered, count.toInt()));
+        // The field stays within its limits: one more character still goes in.
+        QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+        kavotest::MessageBoxes boxes;
+        w->InputFld1()->moveCursor(QTextCursor::End);
+        PasteInto(w->InputFld1());
+        QCoreApplication::processEvents();
+        QCOMPARE(boxes.Texts, QStringList());
+        QVERIFY(w->InputFld1()->Text().endsWith(QChar('7')));
     }
 
     Figure(QStringLiteral("%1: paste").arg(QTest::currentDataTag()), pasteMs);
