@@ -10,7 +10,7 @@ run_as_root() {
 # What the program needs to build and run.
 # libxlsxwriter's pkg-config file links -lz, but its -dev package does not depend on zlib1g-dev.
 BUILD="g++ cmake ninja-build pkgconf qt6-base-dev qt6-qpa-plugins libgl-dev libvulkan-dev libxcb1-dev
-  libeigen3-dev libxlsxwriter-dev zlib1g-dev fonts-dejavu-core fonts-liberation2"
+  libeigen3-dev liblapack-dev libxlsxwriter-dev zlib1g-dev fonts-dejavu-core fonts-liberation2"
 # What the tests need on top: test frameworks, a real X server with a window manager,
 # key, mouse and clipboard drivers, a D-Bus session with the accessibility bus and its Python
 # client (the end-to-end suite finds controls by name), a reader of workbooks (the Compare

@@ -12,12 +12,25 @@
 #include <functional>
 #include <utility>
 
+// LAPACK's singular values of a general matrix by divide and conquer (values only: the
+// bidiagonal's by the dqds algorithm, to high relative accuracy), with the hidden length of the
+// character argument that gfortran passes.
+extern "C" void dgesdd_(const char *jobz, const int *m, const int *n, double *a, const int *lda,
+                        double *s, double *u, const int *ldu, double *vt, const int *ldvt,
+                        double *work, const int *lwork, int *iwork, int *info,
+                        std::size_t jobzLength);
+
 namespace calc {
 namespace {
 
 // Changes this close to the smallest are no larger than it: the same congruence taken from
 // other sums may differ in its last bits.
 constexpr double kSameChange = 1e-12;
+
+// A variable that holds more than this part of a sum the others' figures are taken from (A's
+// or B's sum of squares, or the sum of |b| |a| over B'A) leaves the others' share to a
+// difference that cancels: their figures are then summed from their own rows instead.
+constexpr double kCancels = 0.5;
 
 // What every variable shares: B'A and the sums of squares of all of A and all of B. With T
 // from B'A = U S V', the rotated solution's sum of products is trace(T'B'A), the sum of the
@@ -26,11 +39,15 @@ constexpr double kSameChange = 1e-12;
 struct FullFit {
     explicit FullFit(const SolutionPair &pair)
         : a(Map(pair.A.Loadings)), b(Map(pair.B.Loadings)), cross(b.transpose() * a),
-          totals(SumsOf(pair.A.Loadings.Values(), pair.B.Loadings.Values())) {}
+          totals(SumsOf(pair.A.Loadings.Values(), pair.B.Loadings.Values())),
+          absolute(
+              (b.cwiseAbs().rowwise().sum().array() * a.cwiseAbs().rowwise().sum().array()).sum()) {
+    }
 
     ConstMap a, b;
     Dense cross;
     Sums totals;
+    double absolute; // the sum of |b_ij a_ik| over every variable and pair of factors
 };
 
 // Per variable, written by the workers: one element each, so no two threads share a word (as
@@ -40,11 +57,48 @@ struct Figures {
     std::vector<char> defined;
 };
 
+// The sum of the singular values of a k x k matrix, which it overwrites, from LAPACK's dgesdd
+// with a workspace kept from one matrix to the next.
+class SingularValueSum {
+public:
+    explicit SingularValueSum(Eigen::Index k)
+        : mK(static_cast<int>(k)), mValues(static_cast<std::size_t>(k)),
+          mIntegers(8 * static_cast<std::size_t>(k)) {
+        double size = 0;
+        int query = -1;
+        int info = 0;
+        double none = 0;
+        dgesdd_("N", &mK, &mK, nullptr, &mK, mValues.data(), &none, &mK, &none, &mK, &size, &query,
+                mIntegers.data(), &info, 1);
+        mWork.resize(static_cast<std::size_t>(std::max(size, 1.0)));
+    }
+
+    double operator()(Dense &m) {
+        const int length = static_cast<int>(mWork.size());
+        int info = 0;
+        double none = 0;
+        dgesdd_("N", &mK, &mK, m.data(), &mK, mValues.data(), &none, &mK, &none, &mK, mWork.data(),
+                &length, mIntegers.data(), &info, 1);
+        if (info != 0) { // not converged, which dqds all but never is: Jacobi's then
+            return Eigen::JacobiSVD<Dense>(m).singularValues().sum();
+        }
+        double sum = 0;
+        for (const double v : mValues) {
+            sum += v;
+        }
+        return sum;
+    }
+
+private:
+    int mK;
+    std::vector<double> mValues, mWork;
+    std::vector<int> mIntegers;
+};
+
 class LeaveOneOutWorker {
 public:
     LeaveOneOutWorker(const FullFit &fit, Figures &out)
-        : mFit(fit), mOut(out), mRowA(fit.a.cols()), mRowB(fit.b.cols()),
-          mSvd(fit.a.cols(), fit.a.cols()) {}
+        : mFit(fit), mOut(out), mRowA(fit.a.cols()), mRowB(fit.b.cols()), mSum(fit.a.cols()) {}
 
     void operator()(std::int64_t item) {
         const auto i = static_cast<std::size_t>(item);
@@ -54,23 +108,54 @@ public:
             mRowB[static_cast<std::size_t>(j)] = mFit.b(row, j);
         }
         const Sums own = SumsOf(mRowA, mRowB);
-        const double squaresA = mFit.totals.Sxx - own.Sxx;
-        const double squaresB = mFit.totals.Syy - own.Syy;
-        // Sums of squares left at the rounding of the totals are the other rows all 0.
-        if (!(squaresA > kSameChange * mFit.totals.Sxx &&
-              squaresB > kSameChange * mFit.totals.Syy)) {
+        const double ownAbsolute =
+            mFit.b.row(row).cwiseAbs().sum() * mFit.a.row(row).cwiseAbs().sum();
+        if (own.Sxx > kCancels * mFit.totals.Sxx || own.Syy > kCancels * mFit.totals.Syy ||
+            ownAbsolute > kCancels * mFit.absolute) {
+            Direct(row);
             return;
         }
-        mSvd.compute(mFit.cross - mFit.b.row(row).transpose() * mFit.a.row(row));
-        mOut.without[i] = mSvd.singularValues().sum() / std::sqrt(squaresA * squaresB);
+        mCross = mFit.cross - mFit.b.row(row).transpose() * mFit.a.row(row);
+        const double squaresA = mFit.totals.Sxx - own.Sxx;
+        const double squaresB = mFit.totals.Syy - own.Syy;
+        mOut.without[i] = mSum(mCross) / std::sqrt(squaresA * squaresB);
         mOut.defined[i] = 1;
     }
 
 private:
+    // The figures of the variable left out from the other variables' own rows: where it holds
+    // nearly all of the sums, the difference of the totals and its share would cancel.
+    void Direct(Eigen::Index row) {
+        const Eigen::Index n = mFit.a.rows();
+        const Eigen::Index k = mFit.a.cols();
+        Dense a(n - 1, k);
+        Dense b(n - 1, k);
+        a << mFit.a.topRows(row), mFit.a.bottomRows(n - 1 - row);
+        b << mFit.b.topRows(row), mFit.b.bottomRows(n - 1 - row);
+        const auto all = [](const Dense &m) {
+            return std::span<const double>(m.data(), static_cast<std::size_t>(m.size()));
+        };
+        const Sums sums = SumsOf(all(a), all(b));
+        if (!(sums.Sxx > 0 && sums.Syy > 0)) {
+            return; // the other variables of A or of B are all 0
+        }
+        // B'A in the scale SumsOf took the sums in, where loadings so tiny that their products
+        // would underflow are multiplied by a power of two.
+        const int scaleA = SumScale(all(a));
+        const int scaleB = SumScale(all(b));
+        mCross = b.unaryExpr([scaleB](double v) { return std::ldexp(v, scaleB); }).transpose() *
+                 a.unaryExpr([scaleA](double v) { return std::ldexp(v, scaleA); });
+        const auto i = static_cast<std::size_t>(row);
+        mOut.without[i] =
+            Coefficient({mSum(mCross), sums.Sxx, sums.Syy, 0, sums.SxxRest, sums.SyyRest});
+        mOut.defined[i] = 1;
+    }
+
     const FullFit &mFit;
     Figures &mOut;
     std::vector<double> mRowA, mRowB;
-    Eigen::JacobiSVD<Dense> mSvd;
+    SingularValueSum mSum;
+    Dense mCross;
 };
 
 void MarkLargestChanges(LeaveOneOut &out) {

@@ -27,9 +27,11 @@ struct LeaveOneOut {
 
 // Leaves out each variable of the pair in turn and rotates B toward A again. Each rotation
 // comes from B'A less that variable's own product, and its congruence from the sums of squares
-// less that variable's, so a variable costs one k x k singular value decomposition however
-// many variables there are. Runs on `threads` threads (0: one per processor), with the same
-// figures on any number of them; stops early, incomplete, once stop is requested; reports
+// less that variable's, so a variable costs the singular values of one k x k matrix however
+// many variables there are; but where the variable holds more than half of a sum (A's or B's
+// sum of squares, or the sum of |b| |a| over B'A), the difference would cancel, and its figures
+// are summed from the other variables' rows. Runs on `threads` threads (0: one per processor), with
+// the same figures on any number of them; stops early, incomplete, once stop is requested; reports
 // progress as RunBaseline does. Requires comparison.HasProcrustes.
 LeaveOneOut RunLeaveOneOut(const SolutionPair &pair, const Comparison &comparison, unsigned threads,
                            const std::stop_token &stop, const BaselineProgress &progress);

@@ -5,6 +5,7 @@
 #include "calc/compare/compare.h"
 #include "tests/calc/compare/pairs.h"
 
+#include <Eigen/Dense>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,33 @@
 namespace {
 
 using kavotest::Columns;
+using LongMatrix = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
+
+// The solution congruence after rotation without variable `left`, in long double from the other
+// variables' rows alone: the sum of the singular values of their B'A over the root of their
+// sums of squares.
+long double DirectlyWithout(const calc::SolutionPair &pair, std::size_t left) {
+    const std::size_t k = pair.A.Factors;
+    LongMatrix cross = LongMatrix::Zero(static_cast<Eigen::Index>(k), static_cast<Eigen::Index>(k));
+    long double xx = 0;
+    long double yy = 0;
+    for (std::size_t i = 0; i < pair.A.Variables; ++i) {
+        if (i == left) {
+            continue;
+        }
+        for (std::size_t p = 0; p < k; ++p) {
+            const long double b = pair.B.At(i, p);
+            xx += static_cast<long double>(pair.A.At(i, p)) * pair.A.At(i, p);
+            yy += b * b;
+            for (std::size_t q = 0; q < k; ++q) {
+                cross(static_cast<Eigen::Index>(p), static_cast<Eigen::Index>(q)) +=
+                    b * pair.A.At(i, q);
+            }
+        }
+    }
+    const Eigen::JacobiSVD<LongMatrix> svd(cross);
+    return svd.singularValues().sum() / std::sqrt(xx * yy);
+}
 
 calc::LeaveOneOut LeaveEachOut(const calc::SolutionPair &pair, unsigned threads = 0) {
     return calc::RunLeaveOneOut(pair, calc::Compare(pair), threads, {}, {});
@@ -60,6 +88,52 @@ INSTANTIATE_TEST_SUITE_P(Cases, LeaveOneOutTest,
                          [](const testing::TestParamInfo<LeaveCase> &info) {
                              return info.param.name;
                          });
+
+// One variable holds nearly all of the sums: leaving it out leaves the others' share, which a
+// difference of the totals and its own would cancel to rounding. Each row, that one too, is
+// the direct recomputation in long double to its printed digits.
+TEST(LeaveOneOut, AVariableHoldingNearlyAllTheSumsIsLeftOutExactly) {
+    for (const double tiny : {1e-9, 1e-7, 1e-4, 1e-2}) {
+        calc::SplitMix64 random(91);
+        Columns a(2), b(2);
+        a[0].push_back(.9);
+        a[1].push_back(.3);
+        b[0].push_back(.85);
+        b[1].push_back(.35);
+        for (int i = 0; i < 5; ++i) {
+            for (std::size_t j = 0; j < 2; ++j) {
+                a[j].push_back(tiny * kavotest::Uniform(random, -1, 1));
+                b[j].push_back(tiny * kavotest::Uniform(random, -1, 1));
+            }
+        }
+        const calc::SolutionPair pair = kavotest::PairOf(a, b);
+        const calc::Comparison full = calc::Compare(pair);
+        const calc::LeaveOneOut out = calc::RunLeaveOneOut(pair, full, 1, {}, {});
+        ASSERT_TRUE(out.Complete);
+        for (std::size_t i = 0; i < 6; ++i) {
+            ASSERT_TRUE(out.Defined[i]) << tiny << ", variable " << i;
+            const long double exact = DirectlyWithout(pair, i);
+            EXPECT_NEAR(out.Without[i], static_cast<double>(exact), 4e-16)
+                << tiny << ", variable " << i;
+            EXPECT_EQ(out.Change[i], out.Without[i] - full.ProcrustesCongruence);
+        }
+    }
+}
+
+// Ordinary solutions of many variables and factors, taken by the downdate, to their digits.
+TEST(LeaveOneOut, KeepsItsDigitsAgainstADirectRecomputationInLongDouble) {
+    for (const std::size_t k : {2U, 7U, 20U}) {
+        const calc::SolutionPair pair =
+            kavotest::PairOf(kavotest::SimpleStructure(60, k, 93 + k),
+                             kavotest::Noisy(kavotest::SimpleStructure(60, k, 93 + k), .3, 94 + k));
+        const calc::LeaveOneOut out = LeaveEachOut(pair, 2);
+        ASSERT_TRUE(out.Complete);
+        for (std::size_t i = 0; i < 60; ++i) {
+            EXPECT_NEAR(out.Without[i], static_cast<double>(DirectlyWithout(pair, i)), 1e-15)
+                << k << " factors, variable " << i;
+        }
+    }
+}
 
 TEST(LeaveOneOut, MarksTheVariablesThatSpoilTheFit) {
     // B is A with a little noise, but variables 3 and 17 of B load where A's do not.
