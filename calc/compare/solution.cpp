@@ -427,14 +427,26 @@ struct SeparatorChoice {
 // decimal comma only where the commas cannot separate cells; when they may be either, it is not
 // decided.
 SeparatorChoice ChooseSeparator(const std::vector<Line> &lines) {
-    const auto inTwoLines = [&lines](char mark, std::vector<const Line *> *holding) {
+    // A mark separates the cells of a table where two lines in a row hold it and it sets a
+    // number apart in one of them: the commas of "(obs=1,998)" under a command, or of a label
+    // "(1=left, 5=right)", separate nothing.
+    const auto setsApartANumber = [](const Line &line, char mark) {
+        Owned owned;
+        const std::vector<Token> cells = SplitSeparated(line.text, mark, owned);
+        return cells.size() >= 2 && std::any_of(cells.begin(), cells.end(), [](const Token &c) {
+                   bool marked = false;
+                   return IsPlainNumber(WithoutMarks(c.text, marked));
+               });
+    };
+    const auto inTwoLines = [&](char mark, std::vector<const Line *> *holding) {
         bool found = false;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const bool here = HasOutsideQuotes(lines[i].text, mark);
             if (here && holding) {
                 holding->push_back(&lines[i]);
             }
-            if (here && i + 1 < lines.size() && HasOutsideQuotes(lines[i + 1].text, mark)) {
+            if (here && i + 1 < lines.size() && HasOutsideQuotes(lines[i + 1].text, mark) &&
+                (setsApartANumber(lines[i], mark) || setsApartANumber(lines[i + 1], mark))) {
                 found = true;
             }
         }
@@ -521,13 +533,37 @@ std::vector<const Token *> Cells(const Entry &entry) {
     return cells;
 }
 
-// The words before a row's first value: its name as printed, blank-aligned.
+// The words of a row's name as printed, blank-aligned: those before its first value, or, for
+// a label of two words or more that holds numbers ("Trust in parliament, 2019", "Income (in
+// 1,000 EUR)"), its words joined by single blanks up to the last that is text or a whole
+// number, where only values follow, set apart by two blanks or more as a padded column of
+// labels sets them.
 std::size_t LeadingWords(const std::vector<const Token *> &cells) {
     std::size_t count = 0;
     while (count < cells.size() && ReadCell(*cells[count]).kind == CellKind::Text) {
         ++count;
     }
-    return count;
+    if (count < 2 || count == cells.size()) {
+        return count;
+    }
+    std::size_t end = count;
+    std::size_t k = count;
+    for (; k < cells.size() && cells[k]->from <= cells[k - 1]->to + 1; ++k) {
+        if (ReadCell(*cells[k]).kind == CellKind::Text || WholeNumber(cells[k]->text)) {
+            end = k + 1;
+        }
+    }
+    if (end == count || end == cells.size() || cells[end]->from <= cells[end - 1]->to + 1) {
+        return count;
+    }
+    for (std::size_t m = 0; m < cells.size(); ++m) {
+        const std::string_view word = cells[m]->text;
+        const bool value = IsValueKind(ReadCell(*cells[m]).kind);
+        if ((m < end && (word.ends_with('=') || word.ends_with(':'))) || (m >= end && !value)) {
+            return count; // "Log likelihood = -5.2   AIC = 24.4"
+        }
+    }
+    return end;
 }
 
 std::string RowName(const Entry &entry, Separator separator) {
@@ -541,6 +577,23 @@ std::string RowName(const Entry &entry, Separator separator) {
         name += (k == 0 ? "" : " ") + std::string(cells[k]->text);
     }
     return name;
+}
+
+bool IsTitle(const Entry &entry);
+
+// A statistic with its value or an argument of a call ("Alpha:  0.84", "G.6:  0.84",
+// "covar = covar)"), no row of a table and no header: a word that ends with ':' or '=' before
+// the first number.
+bool IsStatement(const std::vector<const Token *> &cells) {
+    for (const Token *cell : cells) {
+        if (ReadCell(*cell).kind != CellKind::Text) {
+            return false;
+        }
+        if (cell->text.ends_with(':') || cell->text.ends_with('=')) {
+            return true;
+        }
+    }
+    return false;
 }
 
 LineKind Classify(const Entry &entry, Separator separator) {
@@ -578,7 +631,8 @@ LineKind Classify(const Entry &entry, Separator separator) {
             return LineKind::Text; // "Mean item complexity =  1.9", "Call: ..."
         }
     }
-    if (words == cells.size()) {
+    // A title that states a cutoff: "Schmid Leiman Factor loadings greater than  0.2".
+    if (words == cells.size() || (words >= 3 && words + 1 == cells.size() && IsTitle(entry))) {
         return LineKind::Text;
     }
     for (std::size_t k = words; k < cells.size(); ++k) {
@@ -678,7 +732,17 @@ std::optional<std::string> PassedOverByHeading(const std::string &heading) {
     if (ContainsAny(lower, {"score adequacy"})) {
         return "factor score adequacy";
     }
+    if (ContainsAny(lower, {"rotation matrix", "transformation matrix"})) {
+        return "the rotation matrix";
+    }
     return std::nullopt;
+}
+
+// A header over statistics of the factors, as Stata's table of variances prints one.
+bool IsFactorStatisticsHeader(const std::string &header) {
+    const std::string lower = Lower(header);
+    return ContainsAny(lower, {"variance", "eigenvalue"}) &&
+           ContainsAny(lower, {"difference", "proportion", "cumulative"});
 }
 
 struct Block {
@@ -834,7 +898,7 @@ std::vector<Block> FindBlocks(std::vector<Entry> &entries, Separator separator) 
         if (cells.size() > WidestRow(entries, block) + 1) {
             return false; // a sentence
         }
-        if (separator != Separator::Blanks && cells.size() < 2) {
+        if ((separator != Separator::Blanks && cells.size() < 2) || IsStatement(cells)) {
             return false;
         }
         return std::any_of(cells.begin(), cells.end(), [](const Token *cell) {
@@ -903,6 +967,9 @@ bool CanBeHeader(const Entry &entry, std::size_t widest) {
         return false;
     }
     const std::vector<const Token *> cells = Cells(entry);
+    if (IsStatement(cells)) {
+        return false;
+    }
     std::size_t words = 0;
     for (const Token *cell : cells) {
         words += WordCount(cell->text);
@@ -2196,6 +2263,9 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label,
         }
         if (block.heading) {
             block.passedOver = PassedOverByHeading(LineText(entries[*block.heading]));
+        }
+        if (block.header && IsFactorStatisticsHeader(LineText(entries[*block.header]))) {
+            block.passedOver = "eigenvalues and variances";
         }
         const std::size_t line = entries[block.first].line.number;
         if (std::any_of(correlations.begin(), correlations.end(),
