@@ -20,6 +20,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 
@@ -631,8 +632,12 @@ LineKind Classify(const Entry &entry, Separator separator) {
             return LineKind::Text; // "Mean item complexity =  1.9", "Call: ..."
         }
     }
-    // A title that states a cutoff: "Schmid Leiman Factor loadings greater than  0.2".
-    if (words == cells.size() || (words >= 3 && words + 1 == cells.size() && IsTitle(entry))) {
+    // A title that states a cutoff ("Schmid Leiman Factor loadings greater than  0.2"), a
+    // caption ("Table 7.").
+    const bool caption =
+        words == 1 && StartsWithAny(Lower(cells.front()->text), {"table", "figure", "tab."});
+    if (words == cells.size() ||
+        (words + 1 == cells.size() && (caption || (words >= 3 && IsTitle(entry))))) {
         return LineKind::Text;
     }
     for (std::size_t k = words; k < cells.size(); ++k) {
@@ -962,11 +967,17 @@ bool IsSpanner(const Entry &entry) {
 
 // A header names columns: no title, no sentence (words ending in a full stop, or far more words
 // than the rows have cells), and no number with a point, as a sentence reports one.
+bool IsNotLoadingsHeader(std::string_view header);
+
 bool CanBeHeader(const Entry &entry, std::size_t widest) {
-    if (entry.kind != LineKind::Text || IsTitle(entry)) {
+    const std::vector<const Token *> cells = Cells(entry);
+    // "Loading" names a column where the header names statistics beside it ("Item  Loading
+    // SE  t Value  p"); elsewhere it titles a table.
+    const bool namesStatistics = std::any_of(
+        cells.begin(), cells.end(), [](const Token *c) { return IsNotLoadingsHeader(c->text); });
+    if (entry.kind != LineKind::Text || (IsTitle(entry) && !namesStatistics)) {
         return false;
     }
-    const std::vector<const Token *> cells = Cells(entry);
     if (IsStatement(cells)) {
         return false;
     }
@@ -1099,6 +1110,55 @@ bool HoldsNames(const std::vector<const Token *> &cells) {
     return allQuoted || (allWhole && !numbers.empty() && *numbers.rbegin() > 1);
 }
 
+std::size_t UsedWidthOfAll(const std::vector<std::vector<const Token *>> &rows) {
+    std::size_t width = 0;
+    for (const auto &row : rows) {
+        width = std::max(width, UsedWidth(row));
+    }
+    return width;
+}
+
+// A word processor's copy doubles the separator after every cell (JASP's tables pasted
+// through one): columns empty in every row and in the header, two or more of them under a
+// header, are no columns of the table. Takes them out and returns the columns kept, as
+// indices of the paste's columns; the note names those taken out.
+std::vector<std::size_t> DropDoubledSeparators(std::vector<std::vector<const Token *>> &rows,
+                                               std::vector<const Token *> &header, Grid &grid) {
+    const std::size_t width = UsedWidthOfAll(rows);
+    const auto empty = [](const Token *cell) { return !cell || cell->text.empty(); };
+    std::vector<std::size_t> kept, dropped;
+    for (std::size_t c = 0; c < width; ++c) {
+        const bool none = c > 0 && empty(At(header, c)) &&
+                          std::all_of(rows.begin(), rows.end(),
+                                      [&](const auto &row) { return empty(At(row, c)); });
+        (none ? dropped : kept).push_back(c);
+    }
+    if (header.empty() || dropped.size() < 2) {
+        kept.resize(width);
+        std::iota(kept.begin(), kept.end(), std::size_t{0});
+        return kept;
+    }
+    const auto keep = [&kept](std::vector<const Token *> &cells) {
+        std::vector<const Token *> out;
+        for (const std::size_t c : kept) {
+            out.push_back(At(cells, c));
+        }
+        while (!out.empty() && !out.back()) {
+            out.pop_back();
+        }
+        cells = std::move(out);
+    };
+    for (auto &row : rows) {
+        keep(row);
+    }
+    keep(header);
+    header.resize(UsedWidth(header));
+    for (const std::size_t c : dropped) {
+        grid.emptyColumns.push_back(c + 1);
+    }
+    return kept;
+}
+
 std::optional<Problem> SeparatedGrid(const std::vector<Entry> &entries, const Block &block,
                                      std::string_view label, Grid &grid) {
     std::vector<std::vector<const Token *>> rows;
@@ -1120,6 +1180,8 @@ std::optional<Problem> SeparatedGrid(const std::vector<Entry> &entries, const Bl
         header = Cells(entries[*block.header]);
         header.resize(UsedWidth(header));
     }
+    const std::vector<std::size_t> kept = DropDoubledSeparators(rows, header, grid);
+    width = std::min(width, rows.empty() ? 0 : UsedWidthOfAll(rows));
     std::vector<const Token *> column0;
     column0.reserve(rows.size());
     for (const auto &row : rows) {
@@ -1164,7 +1226,7 @@ std::optional<Problem> SeparatedGrid(const std::vector<Entry> &entries, const Bl
             column.cells.push_back(At(row, c));
         }
         grid.columns.push_back(std::move(column));
-        grid.columnNumbers.push_back(c + 1);
+        grid.columnNumbers.push_back((c < kept.size() ? kept[c] : c) + 1);
     }
     return std::nullopt;
 }
@@ -1389,9 +1451,24 @@ std::optional<Problem> AlignedGrid(const std::vector<Entry> &entries, const Bloc
     const bool even = std::all_of(rows.begin(), rows.end(),
                                   [count](const Row &r) { return r.values.size() == count; });
     // The header's names over the columns they stand over, several words to a name.
-    const auto headerByPosition = [&]() -> std::optional<std::vector<std::string>> {
+    // Words set apart by single blanks as one name ("F1 (produits)"), for a header whose words
+    // do not each stand over a column.
+    std::vector<const Token *> phrases;
+    for (const Token *word : headerWords) {
+        if (!phrases.empty() && word->from == phrases.back()->to + 1) {
+            Token &joined = made.emplace_back(*phrases.back());
+            joined.text =
+                owned.emplace_back(std::string(joined.text) + " " + std::string(word->text));
+            joined.to = word->to;
+            phrases.back() = &joined;
+        } else {
+            phrases.push_back(word);
+        }
+    }
+    const auto placeByPosition =
+        [&](const std::vector<const Token *> &words) -> std::optional<std::vector<std::string>> {
         std::vector<std::string> names(columns.size());
-        for (const Token *word : headerWords) {
+        for (const Token *word : words) {
             // A word that begins over the names and reaches a column of values lines up
             // with neither: the header was not printed over its columns.
             if (named && word->from < nameEnd) {
@@ -1417,6 +1494,10 @@ std::optional<Problem> AlignedGrid(const std::vector<Entry> &entries, const Bloc
             }
         }
         return names;
+    };
+    const auto headerByPosition = [&]() {
+        auto names = placeByPosition(headerWords);
+        return names ? names : placeByPosition(phrases);
     };
     // The header's names in turn, a corner over the names left out.
     const auto headerInTurn = [&](std::size_t width) -> std::optional<std::vector<std::string>> {
@@ -1479,6 +1560,13 @@ std::optional<Problem> AlignedGrid(const std::vector<Entry> &entries, const Bloc
                            ": the header's names do not stand over the columns of loadings, so "
                            "they cannot be placed for certain. Put each name over its column, "
                            "or separate the cells with Tabs."};
+        }
+        // Collapsed blanks (a copy from a PDF or a web page) set a corner word ("Item") over
+        // the names and over the first column of values at once.
+        if (!names && named && cornerWords == 0 && headerWords.size() == columns.size() + 1 &&
+            headerWords.front()->from < nameEnd && even) {
+            headerWords.erase(headerWords.begin());
+            cornerWords = 1;
         }
         if (!names && headerWords.size() == columns.size()) {
             bool inTurn = true;
@@ -1605,8 +1693,54 @@ bool IsNotLoadingsHeader(std::string_view header) {
                                                              "\u03b1 if deleted",
                                                              "item-total r",
                                                              "item-total correlation",
-                                                             "corrected item-total correlation"};
+                                                             "corrected item-total correlation",
+                                                             "t",
+                                                             "t value",
+                                                             "t-value",
+                                                             "t-val",
+                                                             "z",
+                                                             "z value",
+                                                             "z-value",
+                                                             "p",
+                                                             "p value",
+                                                             "p-value",
+                                                             "pvalue",
+                                                             "p(>|z|)",
+                                                             "pr(>|z|)",
+                                                             "sig",
+                                                             "sig.",
+                                                             "std.error",
+                                                             "std. err.",
+                                                             "standard error",
+                                                             "ci.lower",
+                                                             "ci.upper",
+                                                             "lower",
+                                                             "upper",
+                                                             "eigenvalue",
+                                                             "eigenvalues",
+                                                             "mean",
+                                                             "variance"};
     return kHeaders.count(Lower(TrimBlanks(header))) > 0;
+}
+
+// A statistic of another column, named after it: "P-F3", "SE.MR1", "se_F2", "t(F1)".
+bool IsStatisticOfHeader(const std::string &header, const Grid &grid) {
+    const std::string lower = Lower(header);
+    for (const std::string_view stat : {"p", "se", "t", "z", "sig"}) {
+        if (lower.size() <= stat.size() + 1 || !lower.starts_with(stat) ||
+            std::string_view("-._( ").find(lower[stat.size()]) == std::string_view::npos) {
+            continue;
+        }
+        std::string rest = header.substr(stat.size() + 1);
+        if (lower[stat.size()] == '(' && rest.ends_with(')')) {
+            rest.pop_back();
+        }
+        if (std::any_of(grid.columns.begin(), grid.columns.end(),
+                        [&rest](const Column &c) { return c.header == rest; })) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Whether a column holds the whole numbers 1 to n in some order: item numbers, no loadings.
@@ -1678,7 +1812,7 @@ Layout LayoutOf(const Grid &grid) {
     for (std::size_t c = layout.named ? 1 : 0; c < grid.columns.size(); ++c) {
         const Column &column = grid.columns[c];
         if (IsNotLoadingsHeader(column.header) || column.afterLastRule ||
-            IsDerivedHeader(column.header, grid)) {
+            IsDerivedHeader(column.header, grid) || IsStatisticOfHeader(column.header, grid)) {
             layout.asideHeaders.push_back(column.header.empty()
                                               ? "column " + std::to_string(grid.columnNumbers[c])
                                               : column.header);
@@ -2018,6 +2152,15 @@ SolutionReading ReadGrid(Reader &reader, const Grid &grid, std::vector<std::stri
         }
     }
 
+    if (!grid.emptyColumns.empty()) {
+        std::vector<std::string> numbers;
+        for (const std::size_t c : grid.emptyColumns) {
+            numbers.push_back(std::to_string(c));
+        }
+        notes.push_back(reader.name + ": the columns " + Listed(numbers) +
+                        " are empty in every row and in the header, as a separator doubled "
+                        "after every cell leaves them, and were passed over.");
+    }
     if (!layout.asideHeaders.empty()) {
         notes.push_back(reader.name + ": " +
                         (layout.asideHeaders.size() == 1 ? "the column " : "the columns ") +

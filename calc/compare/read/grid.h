@@ -43,6 +43,7 @@ struct Grid {
     std::vector<Column> columns;
     std::vector<std::size_t> rows;          // line numbers
     std::vector<std::size_t> columnNumbers; // each column's number in the paste, from 1
+    std::vector<std::size_t> emptyColumns;  // empty throughout: a separator doubled, from 1
 };
 
 } // namespace calc::read

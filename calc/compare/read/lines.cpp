@@ -155,6 +155,45 @@ void TakeOutLineSpacing(std::vector<Line> &lines, std::vector<std::string> &note
                            "give), so the blank lines were read as line spacing.");
 }
 
+// A NumPy array as Python prints it: "[[ 0.71  0.12]" over " [ 0.65  0.08]]", or inside
+// "array([[...]])" with commas. The brackets go and the numbers keep their columns: the first
+// line's "[[" (or "array([[") is as wide as the indent and '[' of the lines after it.
+void TakeOffArrayBrackets(std::vector<Line> &lines, std::vector<std::string> &notes,
+                          const std::string &name) {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string_view first = TrimBlanks(lines[k].text);
+        const std::size_t open = lines[k].text.find("[[");
+        if (!(first.starts_with("[[") || first.starts_with("array([[")) ||
+            open == std::string_view::npos) {
+            continue;
+        }
+        std::size_t last = k;
+        while (!TrimBlanks(lines[last].text).ends_with("]]") &&
+               !TrimBlanks(lines[last].text).ends_with("]])") && last + 1 < lines.size() &&
+               WithoutIndent(lines[last + 1].text).starts_with('[')) {
+            ++last;
+        }
+        const std::string_view end = TrimBlanks(lines[last].text);
+        if (last == k || !(end.ends_with("]]") || end.ends_with("]])"))) {
+            continue;
+        }
+        for (std::size_t m = k; m <= last; ++m) {
+            std::string_view text = lines[m].text;
+            const std::size_t bracket = m == k ? open + 1 : text.find('[');
+            text = text.substr(bracket + 1);
+            while (!text.empty() && (text.back() == ']' || text.back() == ')' ||
+                                     text.back() == ',' || BlankLength(text, text.size() - 1))) {
+                text.remove_suffix(1);
+            }
+            lines[m].text = text;
+        }
+        notes.push_back(name + ": the brackets of the array on lines " +
+                        std::to_string(lines[k].number) + " to " +
+                        std::to_string(lines[last].number) + " were taken off.");
+        k = last;
+    }
+}
+
 // Whether a quote opens a cell on this line and is not closed on it: at the line's start or
 // after a blank or a separator.
 std::optional<std::size_t> UnclosedQuote(std::string_view text) {
@@ -228,6 +267,7 @@ PreparedLines PrepareLines(std::string_view text, const std::string &name, std::
     TakeOffCommentsAndFences(lines, prepared.notes, name);
     TakeOffMarksOfEveryLine(lines, prepared.notes, name);
     TakeOutLineSpacing(lines, prepared.notes, name);
+    TakeOffArrayBrackets(lines, prepared.notes, name);
     return prepared;
 }
 

@@ -178,6 +178,115 @@ INSTANTIATE_TEST_SUITE_P(
             {"Component 1", "Component 2"},
             "",
             true},
+        ReadCase{"SpssTextExportWithLabels",
+                 "Rotated Component Matrix(a)\n\n"
+                 "                                               Component\n"
+                 "                                               1        2\n"
+                 "Political orientation (1=left, 5=right)      .812\n"
+                 "Trust in parliament, 2019                    .705     .131\n"
+                 "Age (years)                                           .690\n"
+                 "Income, household (in 1,000 EUR)             .210     .655\n\n"
+                 "Extraction Method: Principal Component Analysis.\n"
+                 "a. Rotation converged in 3 iterations.\n",
+                 {.812, .705, 0, .21, 0, .131, .69, .655},
+                 {"Political orientation (1=left, 5=right)", "Trust in parliament, 2019",
+                  "Age (years)", "Income, household (in 1,000 EUR)"},
+                 {"Component 1", "Component 2"},
+                 "3 (spanner)",
+                 true},
+        ReadCase{"StataWholeLog",
+                 ". factor q1-q3, ml factors(2)\n(obs=1,998)\n\n"
+                 "    Rotation: orthogonal varimax (Kaiser off)      Number of params =  5\n"
+                 "    Log likelihood = -5.212              AIC = 24.42\n\n"
+                 "    ------------------------------------------------------------\n"
+                 "         Factor  |     Variance   Difference   Proportion  Cumulative\n"
+                 "    -------------+----------------------------------------------\n"
+                 "        Factor1  |      1.80110      0.52318       0.4503      0.4503\n"
+                 "        Factor2  |      1.27792            .       0.3195      0.7698\n"
+                 "    ------------------------------------------------------------\n\n"
+                 "Rotated factor loadings (pattern matrix) and unique variances\n\n"
+                 "    -------------------------------------------------\n"
+                 "        Variable |  Factor1   Factor2 |   Uniqueness \n"
+                 "    -------------+--------------------+--------------\n"
+                 "              q1 |   0.8123    0.1021 |      0.3297  \n"
+                 "              q2 |   0.7432    0.2011 |      0.4072  \n"
+                 "              q3 |   0.1500    0.6920 |      0.4986  \n"
+                 "    -------------------------------------------------\n\n"
+                 "Factor rotation matrix\n\n"
+                 "                 | Factor1  Factor2 \n"
+                 "    -------------+------------------\n"
+                 "         Factor1 |  0.8321   0.5547 \n"
+                 "         Factor2 | -0.5547   0.8321 \n",
+                 {.8123, .7432, .15, .1021, .2011, .692},
+                 {"q1", "q2", "q3"},
+                 {"Factor1", "Factor2"},
+                 "8 to 11 (eigenvalues and variances)"},
+        ReadCase{"OmegaSchmidLeiman",
+                 "Omega \nCall: omegah(m = m, nfactors = nfactors, fm = fm, key = key, \n"
+                 "    digits = digits, title = title, sl = sl, labels = labels, \n"
+                 "    covar = covar)\nAlpha:                 0.84 \nG.6:                   0.84 \n"
+                 "Omega Hierarchical:    0.71 \nOmega Total            0.88 \n\n"
+                 "Schmid Leiman Factor loadings greater than  0.2 \n"
+                 "        g   F1*   F2*   h2   u2   p2\n"
+                 "V1   0.70  0.30       0.58 0.42 0.84\n"
+                 "V2   0.62  0.35       0.51 0.49 0.75\n"
+                 "V3   0.55        0.40 0.47 0.53 0.64\n"
+                 "V4   0.50        0.45 0.46 0.54 0.54\n\n"
+                 "With Sums of squares  of:\n   g  F1*  F2* \n2.00 0.21 0.36 \n",
+                 {.7, .62, .55, .5, .3, .35, 0, 0, 0, 0, .4, .45},
+                 {"V1", "V2", "V3", "V4"},
+                 {"g", "F1*", "F2*"},
+                 "the columns h2, u2 and p2 hold no loadings",
+                 true},
+        ReadCase{"NumpyPrint",
+                 "[[ 0.71  0.12]\n [ 0.65  0.08]\n [ 0.10  0.70]]\n",
+                 {.71, .65, .1, .12, .08, .7},
+                 {},
+                 {},
+                 "the brackets of the array on lines 1 to 3 were taken off"},
+        ReadCase{"NumpyArrayRepr",
+                 ">>> fa.loadings_\narray([[ 0.71,  0.12],\n       [ 0.65,  0.08],\n"
+                 "       [ 0.10,  0.70]])\n",
+                 {.71, .65, .1, .12, .08, .7},
+                 {},
+                 {},
+                 "the brackets of the array on lines 2 to 4 were taken off"},
+        ReadCase{"JaspThroughAWordProcessor",
+                 "Factor Loadings\n\t\tFactor 1\t\tFactor 2\t\tUniqueness\t\n"
+                 "Q1\t\t0.812\t\t0.101\t\t0.329\t\nQ2\t\t0.743\t\t0.201\t\t0.407\t\n"
+                 "Q3\t\t0.150\t\t0.692\t\t0.499\t\n",
+                 {.812, .743, .15, .101, .201, .692},
+                 {"Q1", "Q2", "Q3"},
+                 {"Factor 1", "Factor 2"},
+                 "the columns 2, 4 and 6 are empty in every row and in the header"},
+        ReadCase{"CollapsedBlanksUnderACaption",
+                 "Table 3\nItem F1 F2 F3\nq1 .71 .12 .05\nq2 .65 .08 .11\nq3 .10 .70 .03\n",
+                 {.71, .65, .1, .12, .08, .7, .05, .11, .03},
+                 {"q1", "q2", "q3"},
+                 {"F1", "F2", "F3"},
+                 "passed over lines 1 (text above the table)"},
+        ReadCase{"PandasNamesOfSeveralWords",
+                 "      F1 (produits)  F2 (service)\nq1             0.71          0.12\n"
+                 "q2             0.65          0.08\nq3             0.10          0.70\n",
+                 {.71, .65, .1, .12, .08, .7},
+                 {"q1", "q2", "q3"},
+                 {"F1 (produits)", "F2 (service)"},
+                 ""},
+        ReadCase{
+            "StatisticsBesideTheLoadings",
+            "Item   Loading   SE     t Value   p\nq1     0.71      0.05   14.2      <0.01\n"
+            "q2     0.65      0.06   10.8      <0.01\nq3     0.60      0.05   12.0      <0.01\n",
+            {.71, .65, .6},
+            {"q1", "q2", "q3"},
+            {"Loading"},
+            "the columns SE, t Value and p hold no loadings and were set aside"},
+        ReadCase{"StatisticsNamedAfterTheirFactor",
+                 "Item\tF1\tP-F1\tF2\tP-F2\nq1\t.71\t<0.01\t.1\t0.3\n"
+                 "q2\t.65\t<0.01\t.2\t0.1\nq3\t.1\t0.4\t.7\t<0.01\n",
+                 {.71, .65, .1, .1, .2, .7},
+                 {"q1", "q2", "q3"},
+                 {"F1", "F2"},
+                 "the columns P-F1 and P-F2 hold no loadings"},
         ReadCase{"UnderflowReadAsZeroWithANote",
                  "x1\t1e-400\t.5\nx2\t.2\t.4\nx3\t.3\t.2\n",
                  {0, .2, .3, .5, .4, .2},
