@@ -1131,7 +1131,11 @@ std::vector<std::size_t> DropDoubledSeparators(std::vector<std::vector<const Tok
         const bool none = c > 0 && empty(At(header, c)) &&
                           std::all_of(rows.begin(), rows.end(),
                                       [&](const auto &row) { return empty(At(row, c)); });
-        (none ? dropped : kept).push_back(c);
+        if (none) {
+            dropped.push_back(c);
+        } else {
+            kept.push_back(c);
+        }
     }
     if (header.empty() || dropped.size() < 2) {
         kept.resize(width);
@@ -1140,6 +1144,7 @@ std::vector<std::size_t> DropDoubledSeparators(std::vector<std::vector<const Tok
     }
     const auto keep = [&kept](std::vector<const Token *> &cells) {
         std::vector<const Token *> out;
+        out.reserve(kept.size());
         for (const std::size_t c : kept) {
             out.push_back(At(cells, c));
         }
