@@ -31,6 +31,7 @@ const ItemRow kItems[] = {
     {nullptr, kFileMenu, Kind::Plain, "File", ""},
     {&kFileMenu, cmd::OpenSolutionA, Kind::Plain, "Open Solution A…", "Ctrl+O"},
     {&kFileMenu, cmd::OpenSolutionB, Kind::Plain, "Open Solution B…", "Ctrl+Shift+O"},
+    {&kFileMenu, cmd::CompareNow, Kind::Plain, "Compare", "Ctrl+Return"},
     {&kFileMenu, Command{"UntitledMenu9"}, Kind::Plain, "-", ""},
     {&kFileMenu, cmd::SaveResults, Kind::Plain, "Save Results…", "Ctrl+S"},
     {&kFileMenu, cmd::Print, Kind::Plain, "Print…", "Ctrl+P"},

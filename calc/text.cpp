@@ -245,4 +245,30 @@ std::string Counted(std::size_t count, std::string_view one, std::string_view ma
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
+std::string WithFileLineEnds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (text.substr(pos, kLineEnd.size()) == kLineEnd) {
+            out += kFileLineEnd;
+            pos += kLineEnd.size();
+        } else {
+            out += text[pos++];
+        }
+    }
+    return out;
+}
+
+std::string WithThousands(std::int64_t count) {
+    const std::string digits = std::to_string(count);
+    std::string text;
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        if (k > 0 && (digits.size() - k) % 3 == 0) {
+            text += ',';
+        }
+        text += digits[k];
+    }
+    return text;
+}
+
 } // namespace calc

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -55,8 +56,22 @@ std::string Fixed(double value, int decimals);
 // A count with its noun: "1 factor", "2 factors".
 std::string Counted(std::size_t count, std::string_view one, std::string_view many);
 
+// A count with a comma between each three digits: "100,001".
+std::string WithThousands(std::int64_t count);
+
 // The line end of every text Kavo writes for its own windows: CR LF, as the fields show it.
 inline constexpr std::string_view kLineEnd = "\r\n";
+
+// The line end of the files Kavo saves, as the clipboard has its texts: CR LF on Windows, LF
+// elsewhere.
+#ifdef _WIN32
+inline constexpr std::string_view kFileLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kFileLineEnd = "\n";
+#endif
+
+// A text of Kavo's (lines ending in kLineEnd) with kFileLineEnd at the end of each line.
+std::string WithFileLineEnds(std::string_view text);
 
 inline bool IsDigit(char ch) {
     return ch >= '0' && ch <= '9';

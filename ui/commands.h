@@ -13,6 +13,7 @@ inline constexpr Command OpenSolutionA{"OpenSolutionA"};
 inline constexpr Command OpenSolutionB{"OpenSolutionB"};
 inline constexpr Command SaveResults{"SaveResults"};
 inline constexpr Command Print{"Print"};
+inline constexpr Command CompareNow{"CompareNow"};
 inline constexpr Command FileQuit{"FileQuit"};
 inline constexpr Command EditUndo{"EditUndo", EditAction::Undo};
 inline constexpr Command EditCut{"EditCut", EditAction::Cut};

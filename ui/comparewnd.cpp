@@ -161,7 +161,8 @@ const tk::ControlDesign kControls[] = {
      .font = Font::System, .size = 12, .text = "Compare",
      .defaultButton = true,
      .accessibleName = "Compare",
-     .accessibleDescription = "Reads both solutions and compares them"},
+     .accessibleDescription = "Reads both solutions and compares them (Ctrl+Return, from "
+                              "anywhere in the window)"},
     {.name = names::DrawsLabel,
      .left = 122, .top = 233, .width = 108, .height = 20,
      .font = Font::System, .size = 12, .text = "Baseline draws:",
@@ -450,6 +451,8 @@ void CompareWnd::CreateControls0() {
         QStringLiteral("Shows B's factors in the order of their partners in A, the matched pairs "
                        "on the diagonal and B's unmatched factors last; unchecked, in B's own "
                        "order"));
+    CompareBtn()->setToolTip(QStringLiteral("Reads both solutions and compares them "
+                                            "(Ctrl+Return, from anywhere in the window)"));
     CancelBtn()->setEnabled(false);
     OpenBtn()->setEnabled(false);
     CopyBtn()->setEnabled(false);
@@ -533,6 +536,13 @@ void CompareWnd::AddMenuHandlers() {
     AddMenuHandler(cmd::Print, [this] { return Print_Action(); });
     AddMenuHandler(cmd::OpenSolutionA, [this] { return OpenSolutionA_Action(); });
     AddMenuHandler(cmd::OpenSolutionB, [this] { return OpenSolutionB_Action(); });
+    AddMenuHandler(cmd::CompareNow, [this] { return CompareNow_Action(); });
+}
+
+// File ▸ Compare (Ctrl+Return), from any control of the window: as the Compare button.
+bool CompareWnd::CompareNow_Action() {
+    CompareBtn_Action(*CompareBtn());
+    return false;
 }
 
 std::optional<std::int64_t> CompareWnd::WholeNumber(const QString &field, std::int64_t least,
@@ -607,20 +617,24 @@ void CompareWnd::Comparison_Done(Outcome &outcome, const Choices &choices) {
     // The starts matter only to the oblique rotation, the draws only to a baseline, and both
     // only after a rotation.
     const bool rotated = outcome.Result && calc::Rotates(outcome.Result->Pair);
-    if (rotated && choices.Oblique && !choices.Starts)
+    // A paste that was refused cannot tell whether they matter: a faulty option is named with
+    // its faults all the same, so that one message says all there is to mend.
+    const bool read = outcome.Result != nullptr;
+    if ((rotated || !read) && choices.Oblique && !choices.Starts)
         problems.emplace_back("Random starts must be a whole number from 0 to " +
                               std::to_string(calc::kMaxRandomStarts) + ".");
-    const std::optional<std::int64_t> draws =
-        rotated ? WholeNumber(choices.Draws, 1, calc::kMaxDraws) : std::optional<std::int64_t>();
-    if (rotated && !draws)
+    const std::optional<std::int64_t> draws = WholeNumber(choices.Draws, 1, calc::kMaxDraws);
+    if ((rotated || !read) && !draws)
         problems.emplace_back("Baseline draws must be a whole number from 1 to " +
                               std::to_string(calc::kMaxDraws) + ".");
     if (!problems.empty()) {
         // The results of the last comparison stay, as the earlier input's.
         MarkStale(true);
         ShowNotes(); // a baseline that ran is stopped
+        QStringList message;
         for (const std::string &problem : problems)
-            tk::MessageDialog::Show(Text(problem));
+            message << Text(problem);
+        tk::MessageDialog::Show(message.join(QStringLiteral("\n\n")));
         return;
     }
     mCompared = std::move(outcome.Result);
@@ -819,17 +833,15 @@ void CompareWnd::ShowNotes() {
              mCompared->Pair, figures, mCompared->Oblique ? &*mCompared->Oblique : nullptr))
         line(Text(note));
     if (figures.HasProcrustes) {
-        if (BaselineRunning())
-            line(QStringLiteral("Chance baseline: running, %1 draws.").arg(mBaselineDraws));
-        else if (mBaseline && mBaseline->Complete)
-            line(QStringLiteral("Chance baseline: %1 draws done.").arg(mBaseline->Draws));
-        else if (mBaseline)
-            line(QStringLiteral("Chance baseline: %1 after %2 of %3 draws; press Compare to run "
-                                "it again.")
-                     .arg(mBaselineCancelled ? QStringLiteral("cancelled")
-                                             : QStringLiteral("stopped"))
-                     .arg(mBaseline->Done)
-                     .arg(mBaseline->Draws));
+        if (BaselineRunning()) {
+            calc::Baseline running;
+            running.Exact = calc::ExactBaseline(figures.Variables);
+            running.Draws = mBaselineDraws;
+            running.Done = mBaselineDone;
+            line(Text(calc::BaselineState(running, true)));
+        } else if (mBaseline) {
+            line(Text(calc::BaselineState(*mBaseline, false)));
+        }
     }
     if (!FitsTheCalculator(figures.Variables))
         line(BeyondTheCalculator(figures.Variables) +
@@ -841,6 +853,7 @@ void CompareWnd::ShowNotes() {
 }
 
 void CompareWnd::StartBaseline(std::int64_t draws) {
+    draws = calc::BaselineDrawCount(mCompared->Figures.Variables, draws);
     mBaselineDone = 0;
     mBaselineDraws = draws;
     mBaselineCancelled = false;
@@ -867,6 +880,7 @@ void CompareWnd::StopWork() {
     if (mBaselineRun.Running()) {
         mBaselineRun.Stop();
         calc::Baseline stopped;
+        stopped.Exact = calc::ExactBaseline(mCompared->Figures.Variables);
         stopped.Draws = mBaselineDraws;
         stopped.Done = mBaselineDone;
         mBaseline = stopped;
@@ -882,13 +896,14 @@ void CompareWnd::Baseline_Progress(std::int64_t done, std::int64_t total) {
 
 void CompareWnd::Baseline_Done(const calc::Baseline &baseline) {
     mBaseline = baseline;
+    mBaseline->Cancelled = mBaselineCancelled && !baseline.Complete;
     mBaselineDone = baseline.Done;
     CancelBtn()->setEnabled(false);
     BaselineBar()->SetProgress(baseline.Done, baseline.Draws);
     // Only the baseline's table is new: the others keep their rows, their selection and their
     // current cell, and the pair Open in calculator takes stays the one selected; only their
     // lines and marks may change with the baseline (a factor below its P95).
-    mResults = std::make_shared<const Shown>(Shown{mCompared, baseline});
+    mResults = std::make_shared<const Shown>(Shown{mCompared, mBaseline});
     for (const calc::TableDesign &table : calc::TableDesigns())
         if (table.Kind == calc::ResultKind::Baseline)
             ShowTable(table.Kind);

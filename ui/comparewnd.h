@@ -70,6 +70,7 @@ public:
     // field, as a paste over all it holds; a file dropped on either field goes the same way.
     bool OpenSolutionA_Action();
     bool OpenSolutionB_Action();
+    bool CompareNow_Action();
     void Solution_FilesDropped(tk::TextArea &field, const QList<QByteArray> &paths);
     // Saving and printing need results.
     bool CommandAvailable(const tk::Command &command) const override;

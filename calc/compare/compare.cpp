@@ -348,7 +348,7 @@ double Quantile(const std::vector<double> &sorted, double p) {
 }
 
 ChanceFigures Summarise(const DrawnCongruences &drawn, std::size_t column, std::int64_t draws,
-                        std::optional<double> observed) {
+                        bool exact, std::optional<double> observed) {
     std::vector<double> chance;
     chance.reserve(static_cast<std::size_t>(draws));
     ChanceFigures figures;
@@ -362,7 +362,10 @@ ChanceFigures Summarise(const DrawnCongruences &drawn, std::size_t column, std::
         chance.push_back(drawn.Values[at]);
         figures.Reaching += observed && drawn.Values[at] >= *observed - kReachTolerance ? 1 : 0;
     }
-    if (observed) {
+    // Every ordering taken holds the observed one, so it is not counted a second time.
+    if (observed && exact && !chance.empty()) {
+        figures.Share = static_cast<double>(figures.Reaching) / static_cast<double>(chance.size());
+    } else if (observed) {
         figures.Share =
             static_cast<double>(figures.Reaching + 1) / static_cast<double>(chance.size() + 1);
     }
@@ -581,9 +584,38 @@ bool Rotates(const SolutionPair &pair) {
     return pair.A.Factors == pair.B.Factors;
 }
 
+bool ExactBaseline(std::size_t variables) {
+    return variables <= kLargestExactBaseline;
+}
+
+std::int64_t BaselineDrawCount(std::size_t variables, std::int64_t asked) {
+    if (!ExactBaseline(variables)) {
+        return asked;
+    }
+    std::int64_t orderings = 1;
+    for (std::size_t k = 2; k <= variables; ++k) {
+        orderings *= static_cast<std::int64_t>(k);
+    }
+    return orderings;
+}
+
 std::vector<std::size_t> DrawOrder(std::size_t variables, std::int64_t draw) {
     std::vector<std::size_t> order(variables);
     std::iota(order.begin(), order.end(), std::size_t{0});
+    if (ExactBaseline(variables)) {
+        // The draw's digits in the factorial number system pick each next row from those left.
+        std::int64_t rank = draw % BaselineDrawCount(variables, 0);
+        std::int64_t block = BaselineDrawCount(variables, 0);
+        for (std::size_t i = 0; i < variables; ++i) {
+            block /= static_cast<std::int64_t>(variables - i);
+            const auto pick = static_cast<std::size_t>(rank / block);
+            rank %= block;
+            std::rotate(order.begin() + static_cast<std::ptrdiff_t>(i),
+                        order.begin() + static_cast<std::ptrdiff_t>(i + pick),
+                        order.begin() + static_cast<std::ptrdiff_t>(i + pick + 1));
+        }
+        return order;
+    }
     // One step of the generator spreads the draw's index over the whole seed.
     SplitMix64 random(SplitMix64(kSeed + static_cast<std::uint64_t>(draw)).Next());
     Shuffle(order, random);
@@ -598,6 +630,8 @@ Baseline RunBaseline(const SolutionPair &pair, const Comparison &comparison, std
                      unsigned threads, const std::stop_token &stop,
                      const BaselineProgress &progress) {
     Baseline baseline;
+    baseline.Exact = ExactBaseline(pair.B.Variables);
+    draws = BaselineDrawCount(pair.B.Variables, draws);
     baseline.Draws = draws;
     if (!comparison.HasProcrustes || draws < 1) {
         return baseline;
@@ -610,12 +644,13 @@ Baseline RunBaseline(const SolutionPair &pair, const Comparison &comparison, std
     }
     const std::size_t k = pair.B.Factors;
     for (std::size_t j = 0; j < k; ++j) {
-        baseline.Factors.push_back(Summarise(results.drawn, j, draws,
+        baseline.Factors.push_back(Summarise(results.drawn, j, draws, baseline.Exact,
                                              comparison.ProcrustesDefined[j]
                                                  ? std::optional<double>(comparison.ProcrustesC[j])
                                                  : std::nullopt));
     }
-    baseline.Whole = Summarise(results.drawn, k, draws, comparison.ProcrustesCongruence);
+    baseline.Whole =
+        Summarise(results.drawn, k, draws, baseline.Exact, comparison.ProcrustesCongruence);
     return baseline;
 }
 

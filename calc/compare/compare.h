@@ -142,6 +142,15 @@ bool Rotates(const SolutionPair &pair);
 inline constexpr double kReachTolerance = 1e-12;
 inline constexpr std::int64_t kDefaultDraws = 1000;
 inline constexpr std::int64_t kMaxDraws = 100'000;
+// Up to this many variables the baseline takes every ordering of B's rows once (8! = 40,320), so
+// its figures are exact rather than drawn.
+inline constexpr std::size_t kLargestExactBaseline = 8;
+
+// Whether the baseline of this many variables takes every ordering: up to kLargestExactBaseline.
+bool ExactBaseline(std::size_t variables);
+// The draws of a baseline of this many variables: every ordering (variables!) when it is exact,
+// else those asked for.
+std::int64_t BaselineDrawCount(std::size_t variables, std::int64_t asked);
 
 // The figures of one congruence after rotation against its draws. A draw whose congruence is
 // not defined (its rotated column is 0) is counted apart and left out of the rest; a figure
@@ -150,7 +159,8 @@ struct ChanceFigures {
     std::optional<double> Observed; // the congruence after rotation; none when not defined
     std::int64_t Undefined = 0;     // draws whose congruence is not defined
     std::int64_t Reaching = 0;      // defined draws whose congruence reaches the observed one
-    // (Reaching + 1) / (defined draws + 1); none when the observed congruence is not defined.
+    // (Reaching + 1) / (defined draws + 1), or Reaching / defined draws when every ordering was
+    // taken (the observed one among them); none when the observed congruence is not defined.
     std::optional<double> Share;
     // Percentiles of the defined draws' congruences (linear between ranks); none when no draw
     // is defined.
@@ -159,7 +169,9 @@ struct ChanceFigures {
 
 struct Baseline {
     bool Complete = false;              // false when it was stopped before its last draw
-    std::int64_t Draws = 0;             // draws asked for
+    bool Exact = false;                 // every ordering of B's rows taken once (ExactBaseline)
+    bool Cancelled = false;             // stopped by the user, not by a change or closing
+    std::int64_t Draws = 0;             // draws asked for: every ordering when Exact
     std::int64_t Done = 0;              // draws made
     std::vector<ChanceFigures> Factors; // per factor of A; filled only when Complete
     ChanceFigures Whole;                // the solution congruence after rotation
@@ -170,15 +182,18 @@ struct Baseline {
 using BaselineProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
 // The chance baseline of the Procrustes congruences: `draws` times, B's rows in a random order
-// are rotated toward A, and the congruences after rotation are collected. Draw k takes its
-// order from Kavo's generator seeded from a fixed seed and k alone, so the figures are the same
-// with any number of threads (0: one per processor) and on every run. Stops early, incomplete,
-// once stop is requested. Requires comparison.HasProcrustes.
+// are rotated toward A, and the congruences after rotation are collected; with up to
+// kLargestExactBaseline variables every ordering is taken once instead, whatever draws asks. Draw k
+// takes its order from Kavo's generator seeded from a fixed seed and k alone, so the figures are
+// the same with any number of threads (0: one per processor) and on every run. Stops early,
+// incomplete, once stop is requested. Requires comparison.HasProcrustes.
 Baseline RunBaseline(const SolutionPair &pair, const Comparison &comparison, std::int64_t draws,
                      unsigned threads, const std::stop_token &stop,
                      const BaselineProgress &progress);
 
-// The order of B's rows in draw k: row i of the reordered B is row order[i] of B.
+// The order of B's rows in draw k: row i of the reordered B is row order[i] of B. Up to
+// kLargestExactBaseline variables, draw k is the k-th ordering in lexicographic order (k taken
+// modulo variables!), draw 0 B's own; above, a random ordering.
 std::vector<std::size_t> DrawOrder(std::size_t variables, std::int64_t draw);
 
 // The draws' congruences after rotation that RunBaseline summarises, draw by draw: for each

@@ -127,7 +127,7 @@ std::string BandsNote(const Results &r) {
         }
     }
     return note + (below.empty()
-                       ? " After the rotation, c lies below the baseline's P95 for no factor."
+                       ? " After the rotation, no factor's c lies below the baseline's P95."
                        : " After the rotation, c lies below the baseline's P95 for " +
                              Listed(below) + " (in bold).");
 }
@@ -172,6 +172,21 @@ std::string Scientific(double value) {
     return std::string(text.data(), static_cast<std::size_t>(std::max(length, 0)));
 }
 
+// A start in a sentence: "the identity start", "the Procrustes start", "random start 10".
+std::string StartPhrase(const ObliqueStart &start) {
+    return start.Kind == StartKind::Random ? StartName(start)
+                                           : "the " + StartName(start) + " start";
+}
+
+// A criterion at six decimals, or in scientific notation where those would show 0; an exact
+// fit's is 0.
+std::string Criterion(double value) {
+    if (value == 0) {
+        return "0";
+    }
+    return std::fabs(value) < 5e-7 ? Scientific(value) : Fixed(value, 6);
+}
+
 // How the oblique rotation's starts ended: the best, how many reached it, the distinct minima,
 // and each start that did not converge.
 std::string ObliqueSummary(const ObliqueRotation &o) {
@@ -182,8 +197,8 @@ std::string ObliqueSummary(const ObliqueRotation &o) {
                starts + ".";
     }
     const ObliqueStart &best = o.Starts[o.Best];
-    return Joined("Oblique rotation: the lowest criterion, " + Fixed(best.Criterion, 6) +
-                      ", comes from the " + StartName(best) + " start, converged after " +
+    return Joined("Oblique rotation: the lowest criterion, " + Criterion(best.Criterion) +
+                      ", comes from " + StartPhrase(best) + ", converged after " +
                       Counted(best.Iterations, "iteration", "iterations") +
                       " (projected gradient " + Scientific(best.GradientNorm) + ", below " +
                       Scientific(ObliqueOptions{}.Tolerance) + "); " + std::to_string(o.Reaching) +
@@ -222,8 +237,7 @@ std::string WithoutBaseline(const Results &r) {
                "done.";
     }
     if (!r.Chance->Complete) {
-        return "The chance baseline was cancelled after " + std::to_string(r.Chance->Done) +
-               " of " + std::to_string(r.Chance->Draws) + " draws: press Compare to run it again.";
+        return BaselineState(*r.Chance, false);
     }
     return {};
 }
@@ -566,6 +580,33 @@ ResultCell LeftOutCell(const Results &r, std::size_t row,
                   3);
 }
 
+// A change with at least two significant digits, so that the variables can be told apart: more
+// decimals down to .001, scientific notation below it, and 0 as it is.
+void SignificantChange(ResultCell &cell) {
+    const double size = std::fabs(cell.Value);
+    if (size == 0) {
+        return;
+    }
+    if (size < .001) {
+        cell.ShownAs = Scientific(cell.Value);
+        return;
+    }
+    cell.Places = std::max(3, 1 - static_cast<int>(std::floor(std::log10(size))));
+}
+
+// What the columns of the Variables page are, said on the page.
+std::string VariablesRemark(const Results &r) {
+    std::string remark = "c: the variable's row in A against its row in the rotated B. Worst: the "
+                         "tenth with the lowest c (in bold).";
+    if (!LeftOut(r)) {
+        return remark;
+    }
+    return remark + " Without: the solution congruence after the rotation found again with the "
+                    "variable left out. Change: Without less the solution congruence with every "
+                    "variable (positive: the variable lowers the fit). Raises most: the tenth "
+                    "whose leaving out raises the congruence most.";
+}
+
 const ColumnDesign kVariablesColumns[] = {
     {.Header = "Variable", .Cell = VariableName},
     {.Header = "c",
@@ -580,8 +621,14 @@ const ColumnDesign kVariablesColumns[] = {
      .Cell = [](const Results &r, std::size_t row,
                 std::size_t) { return LeftOutCell(r, row, &LeaveOneOut::Without); }},
     {.Header = "Change",
-     .Cell = [](const Results &r, std::size_t row,
-                std::size_t) { return LeftOutCell(r, row, &LeaveOneOut::Change); }},
+     .Cell =
+         [](const Results &r, std::size_t row, std::size_t) {
+             ResultCell cell = LeftOutCell(r, row, &LeaveOneOut::Change);
+             if (cell.IsNumber) {
+                 SignificantChange(cell);
+             }
+             return cell;
+         }},
     {.Header = "Worst",
      .Cell = [](const Results &r, std::size_t row,
                 std::size_t) { return Text(r.Figures->VariableWorst[row] ? "yes" : ""); }},
@@ -651,6 +698,22 @@ const ChanceFigures &ChanceRow(const Results &r, std::size_t row) {
     return row < r.Chance->Factors.size() ? r.Chance->Factors[row] : r.Chance->Whole;
 }
 
+// A share at four decimals, never shown as 0: below .001 also as the count it is made of,
+// "< 0.0001 (1 in 100,001)" where four decimals would show 0.
+ResultCell ShareCell(const Baseline &chance, const ChanceFigures &f) {
+    ResultCell cell = Figure(f.Share, 4);
+    if (!f.Share || *f.Share >= .001) {
+        return cell;
+    }
+    const std::int64_t defined = chance.Draws - f.Undefined;
+    const std::string count =
+        chance.Exact ? WithThousands(f.Reaching) + " in " + WithThousands(defined)
+                     : WithThousands(f.Reaching + 1) + " in " + WithThousands(defined + 1);
+    cell.ShownAs =
+        (*f.Share < .00005 ? std::string("< 0.0001") : Fixed(*f.Share, 4)) + " (" + count + ")";
+    return cell;
+}
+
 const ColumnDesign kBaselineColumns[] = {
     {.Header = "Factor",
      .Cell =
@@ -662,7 +725,7 @@ const ColumnDesign kBaselineColumns[] = {
                 std::size_t) { return Figure(ChanceRow(r, row).Observed, 3); }},
     {.Header = "Share",
      .Cell = [](const Results &r, std::size_t row,
-                std::size_t) { return Figure(ChanceRow(r, row).Share, 4); }},
+                std::size_t) { return ShareCell(*r.Chance, ChanceRow(r, row)); }},
     {.Header = "P95",
      .Cell = [](const Results &r, std::size_t row,
                 std::size_t) { return Figure(ChanceRow(r, row).P95, 3); }},
@@ -787,7 +850,7 @@ const TableDesign kTables[] = {
          return "Variable congruence: each variable's row in A against its row in the rotated "
                 "B; marked, the tenth that replicates worst";
      },
-     .WhyNot = WithoutRotation, .Rows = VariableRows,
+     .WhyNot = WithoutRotation, .Remark = VariablesRemark, .Rows = VariableRows,
      .Marked = [](const Results &r, std::size_t row) -> bool {
          return r.Figures->VariableWorst[row];
      },
@@ -877,6 +940,12 @@ const TableDesign kTables[] = {
                                        "factors, S = Lambda Phi"}},
     {.Kind = ResultKind::Baseline, .Title = "Chance baseline",
      .Heading = [](const Results &r) {
+         if (r.Chance->Exact) {
+             return "Chance baseline: rotations of all " + WithThousands(r.Chance->Draws) +
+                    " orderings of B's rows " + std::string(references::kPaunonenCite) +
+                    "; share of orderings reaching the observed c, b / m, exact" +
+                    (r.Oblique ? "; orthogonal, with the oblique rotation chosen too" : "");
+         }
          return "Chance baseline: " + std::to_string(r.Chance->Draws) +
                 " rotations with B's rows in random order " +
                 std::string(references::kPaunonenCite) +
@@ -971,6 +1040,9 @@ std::string CellName(std::string name) {
 }
 
 std::string Shown(const ResultCell &cell) {
+    if (cell.IsNumber && !cell.ShownAs.empty()) {
+        return cell.ShownAs;
+    }
     return cell.IsNumber ? Fixed(cell.Value, cell.Places) : cell.Text;
 }
 
@@ -1115,6 +1187,20 @@ bool BelowChance(const Results &results, std::size_t factorA) {
     }
     const std::optional<double> &p95 = results.Chance->Factors[factorA].P95;
     return p95 && c.ProcrustesC[factorA] < *p95 - kReachTolerance;
+}
+
+std::string BaselineState(const Baseline &chance, bool running) {
+    const std::string draws = chance.Exact ? "all " + WithThousands(chance.Draws) + " orderings"
+                                           : WithThousands(chance.Draws) + " draws";
+    if (running) {
+        return "Chance baseline: running, " + draws + ".";
+    }
+    if (chance.Complete) {
+        return "Chance baseline: " + draws + " done.";
+    }
+    return "Chance baseline: " + std::string(chance.Cancelled ? "cancelled" : "stopped") +
+           " after " + WithThousands(chance.Done) + " of " + draws +
+           "; press Compare to run it again.";
 }
 
 std::string ExchangeText(const std::vector<ResultTable> &tables) {

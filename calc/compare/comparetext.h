@@ -47,8 +47,11 @@ enum class ResultKind {
 struct ResultCell {
     std::string Text; // a text cell's
     bool IsNumber = false;
-    double Value = 0;      // a number cell's
-    int Places = 0;        // the decimals a number is shown with
+    double Value = 0; // a number cell's
+    int Places = 0;   // the decimals a number is shown with
+    // A number's shown text where its places cannot show it (a share below .0001, a change
+    // below .001); empty: the number at its places.
+    std::string ShownAs;
     bool Exchanged = true; // false: shown, but left empty in the exchange format
     bool Marked = false;   // bold in the window, "*" after it in the printout
 };
@@ -185,6 +188,10 @@ std::vector<std::string> ResultNotes(const SolutionPair &pair, const Comparison 
 // the baseline is complete and the c falls short of that percentile by more than rounding
 // (kReachTolerance), both defined.
 bool BelowChance(const Results &results, std::size_t factorA);
+
+// The baseline's state in one sentence, the one wording of it in the notes and on its page:
+// running (done is then the draws done so far), done, or stopped after some draws.
+std::string BaselineState(const Baseline &chance, bool running);
 
 // The exchange format: for each exchanged table its title line, its header line and one line
 // per row, cells separated by Tab, numbers in the calculator's plain text, an empty line between

@@ -1,6 +1,7 @@
 // Saving the results to a file; see resultfile.h.
 #include "calc/compare/resultfile.h"
 
+#include "calc/text.h"
 #include "calc/textfile.h"
 
 #include <xlsxwriter.h>
@@ -197,9 +198,10 @@ std::string SaveResults(const std::vector<ResultTable> &tables, const std::files
         return Failure(path, Reason(error));
     }
     TakeOwnerAndMode(temporary.Fd, target);
-    const std::string reason = format == ResultFormat::Workbook
-                                   ? WriteWorkbook(tables, temporary.Path)
-                                   : WriteText(ExchangeText(tables), temporary.Fd);
+    const std::string reason =
+        format == ResultFormat::Workbook
+            ? WriteWorkbook(tables, temporary.Path)
+            : WriteText(WithFileLineEnds(ExchangeText(tables)), temporary.Fd);
     if (!reason.empty()) {
         return Failure(path, reason);
     }

@@ -59,18 +59,6 @@ std::string Percent(double share) {
     return std::string(buffer, result.ptr) + " %";
 }
 
-std::string WithThousands(std::int64_t count) {
-    const std::string digits = std::to_string(count);
-    std::string text;
-    for (std::size_t k = 0; k < digits.size(); ++k) {
-        if (k > 0 && (digits.size() - k) % 3 == 0) {
-            text += ',';
-        }
-        text += digits[k];
-    }
-    return text;
-}
-
 // A share of reorderings in per cent: one decimal from 10 %, three significant digits below,
 // so that a small share never reads "0.0 %".
 std::string SharePercent(double share) {

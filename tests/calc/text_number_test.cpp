@@ -523,3 +523,18 @@ TEST_F(CommaLocaleTest, TextsKeepThePoint) {
 }
 
 } // namespace
+
+// Saved files end their lines as the clipboard has them; a lone CR or LF inside a line stays.
+TEST(FileLineEnds, ReplaceEveryCrLfAndNothingElse) {
+    const std::string end(calc::kFileLineEnd);
+    EXPECT_EQ(calc::WithFileLineEnds("a\tb\r\n\r\nc\r\n"), "a\tb" + end + end + "c" + end);
+    EXPECT_EQ(calc::WithFileLineEnds("x\ry\nz"), "x\ry\nz");
+    EXPECT_EQ(calc::WithFileLineEnds(""), "");
+#ifdef _WIN32
+    EXPECT_EQ(calc::kFileLineEnd, "\r\n");
+#else
+    EXPECT_EQ(calc::kFileLineEnd, "\n");
+#endif
+    EXPECT_EQ(calc::WithThousands(100001), "100,001");
+    EXPECT_EQ(calc::WithThousands(720), "720");
+}

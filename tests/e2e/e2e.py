@@ -1191,7 +1191,7 @@ class Suite:
         """Presses Compare and waits for the chance baseline to finish."""
         k.click("Compare", COMPARE)
         wait_for("the chance baseline done",
-                 lambda: "Chance baseline: 1000 draws done." in (
+                 lambda: "Chance baseline: 1,000 draws done." in (
                      k.text("Comparison notes", COMPARE) or ""), 30)
 
     def _copy_tsv(self, k):

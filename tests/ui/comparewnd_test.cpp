@@ -453,6 +453,62 @@ private slots:
         QCOMPARE(w->SolutionB()->Text(), QString(b).replace(QStringLiteral("\n"), kCrLf));
     }
 
+    // Ctrl+Return compares from any control: a paste field (no line inserted), the draws, a
+    // table of the results; the button's tooltip and the File menu name the key.
+    void ctrlReturnComparesFromAnywhere_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("Solution A") << "SolutionA";
+        QTest::newRow("Solution B") << "SolutionB";
+        QTest::newRow("draws") << "DrawsFld";
+        QTest::newRow("a table of the results") << "MatchingTbl";
+    }
+    void ctrlReturnComparesFromAnywhere() {
+        QFETCH(QString, where);
+        CompareWindow *w = Fresh();
+        QVERIFY(Activate(w));
+        QCOMPARE(Compare(w, SolutionText(false), SolutionText(true), QStringLiteral("20")),
+                 QStringList());
+        QVERIFY(BaselineEnds(w));
+        QVERIFY(w->CompareBtn()->toolTip().contains(QStringLiteral("Ctrl+Return")));
+        QCOMPARE(Item(w, "CompareNow")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Return")));
+        // A change makes the results stale; Ctrl+Return compares afresh and they are current.
+        w->DrawsFld()->SetText(QStringLiteral("30"));
+        w->SolutionA()->SetText(SolutionText(false) + kCrLf);
+        QVERIFY(w->Stale());
+        const QString a = w->SolutionA()->Text();
+        const QString b = w->SolutionB()->Text();
+        auto *control = w->findChild<QWidget *>(where);
+        QVERIFY(control);
+        if (where == QLatin1String("MatchingTbl"))
+            w->ResultTabs()->setCurrentWidget(w->ResultPage(calc::ResultKind::Matching));
+        control->setFocus();
+        QTRY_VERIFY(control->hasFocus());
+        kavotest::MessageBoxes boxes;
+        QTest::keyClick(control, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitFor([w] { return !w->Comparing(); }, 60000));
+        QCOMPARE(boxes.Texts, QStringList());
+        QVERIFY(!w->Stale());
+        QCOMPARE(w->SolutionA()->Text(), a);
+        QCOMPARE(w->SolutionB()->Text(), b);
+        QVERIFY(BaselineEnds(w));
+        QVERIFY(w->NotesFld()->Text().contains(QStringLiteral("Chance baseline: 30 draws done.")));
+    }
+
+    // Up to eight variables the baseline takes every ordering, and says so.
+    void smallSolutionsTakeEveryOrdering() {
+        CompareWindow *w = Fresh();
+        QCOMPARE(
+            Compare(w, SolutionText(false, 6, 2), SolutionText(true, 6, 2), QStringLiteral("50")),
+            QStringList());
+        QVERIFY(BaselineEnds(w));
+        QVERIFY(w->NotesFld()->Text().contains(
+            QStringLiteral("Chance baseline: all 720 orderings done.")));
+        const tk::Table *baseline = w->ResultTbl(calc::ResultKind::Baseline);
+        QCOMPARE(baseline->Rows(), 3);
+        QCOMPARE(baseline->Cell(0, 5).Shown, QStringLiteral("720"));
+        QVERIFY(w->ExchangeText().contains(QStringLiteral("Chance baseline\r\n")));
+    }
+
     void badInputIsReported_data() {
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
@@ -491,10 +547,16 @@ private slots:
             << QStringList{"Solution B, row 11, column 1: the variable \"v77\" is not among "
                            "Solution A's variables. Name the variables alike in both, or remove "
                            "the names from one of them to match the rows by position."};
-        QTest::newRow("both solutions bad, A's message first")
+        // Every fault in one message: both solutions', A's first, then the options'.
+        QTest::newRow("both solutions bad, A's fault first")
             << QStringLiteral("\t\n") << QStringLiteral("Loadings:\n") << "1000"
-            << QStringList{"Solution A is empty: paste its loadings, one row per variable.",
+            << QStringList{"Solution A is empty: paste its loadings, one row per variable.\n\n"
                            "Solution B is empty: paste its loadings, one row per variable."};
+        QTest::newRow("both solutions and the draws bad")
+            << QStringLiteral("\t\n") << QStringLiteral("Loadings:\n") << "0"
+            << QStringList{"Solution A is empty: paste its loadings, one row per variable.\n\n"
+                           "Solution B is empty: paste its loadings, one row per variable.\n\n"
+                           "Baseline draws must be a whole number from 1 to 100000."};
         QTest::newRow("no draws") << a << b << "0"
                                   << QStringList{"Baseline draws must be a whole number from 1 "
                                                  "to 100000."};
@@ -621,7 +683,8 @@ private slots:
         QCOMPARE(baseline->Cell(2, 1).Shown, QStringLiteral("undefined")); // observed
         QCOMPARE(baseline->Cell(2, 2).Shown, QStringLiteral("undefined")); // share
         const int undefined = baseline->Cell(2, 6).Shown.toInt();
-        QVERIFY2(undefined > 0 && undefined < 1000, qPrintable(baseline->Cell(2, 6).Shown));
+        // Three variables: all six orderings, whatever the draws asked for.
+        QVERIFY2(undefined > 0 && undefined < 6, qPrintable(baseline->Cell(2, 6).Shown));
         QCOMPARE(baseline->Cell(3, 6).Shown, QStringLiteral("0")); // the whole solution's
         for (int row = 0; row < baseline->Rows(); ++row) {
             for (int column = 1; column < 5; ++column) {
@@ -635,7 +698,7 @@ private slots:
         }
         const QString tsv = w->ExchangeText();
         QVERIFY(!tsv.contains(QStringLiteral("nan")) && !tsv.contains(QStringLiteral("inf")));
-        QVERIFY(tsv.contains(QStringLiteral("F3\tundefined\tundefined\t%1\t%2\t1000\t%3\r\n")
+        QVERIFY(tsv.contains(QStringLiteral("F3\tundefined\tundefined\t%1\t%2\t6\t%3\r\n")
                                  .arg(baseline->Cell(2, 3).Copied, baseline->Cell(2, 4).Copied)
                                  .arg(undefined)));
     }
@@ -654,7 +717,7 @@ private slots:
         QCOMPARE(w->ResultTbl(calc::ResultKind::Baseline)->Rows(), 0);
         QVERIFY(Page(w, calc::ResultKind::Baseline)
                     ->Line()
-                    .startsWith(QStringLiteral("The chance baseline was cancelled after ")));
+                    .startsWith(QStringLiteral("Chance baseline: cancelled after ")));
         QVERIFY(!w->ExchangeText().contains(QStringLiteral("Chance baseline")));
     }
 
@@ -1635,7 +1698,13 @@ private slots:
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QByteArray bytes = saved.readAll();
         if (name.endsWith(QLatin1String(".tsv"))) {
-            QCOMPARE(QString::fromUtf8(bytes), w->ExchangeText());
+            // Byte for byte what Copy as TSV puts on the clipboard, its line ends included.
+            w->CopyBtn()->click();
+            QCOMPARE(bytes, QGuiApplication::clipboard()->text().toUtf8());
+            QCOMPARE(bytes, OnClipboard(w->ExchangeText()).toUtf8());
+#ifndef Q_OS_WIN
+            QVERIFY(!bytes.contains('\r'));
+#endif
             return;
         }
         QVERIFY(bytes.startsWith("PK")); // a zip archive, as a workbook is

@@ -238,8 +238,10 @@ private slots:
         QVERIFY(QFileInfo(link).isSymLink());
         QVERIFY(old.open(QIODevice::ReadOnly));
         const QString saved = QString::fromUtf8(old.readAll());
-        QCOMPARE(saved, w->ExchangeText());
-        QVERIFY(saved.contains(QStringLiteral("\r\n'=HYPERLINK(\"http://example.org\")\t")));
+        // The clipboard's line ends: LF on Linux.
+        QCOMPARE(saved,
+                 QString(w->ExchangeText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QVERIFY(saved.contains(QStringLiteral("\n'=HYPERLINK(\"http://example.org\")\t")));
         QCOMPARE(QFile::permissions(target),
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
         const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;

@@ -159,8 +159,9 @@ private slots:
             return found ? Entries(*found) : QStringList{"no such menu"};
         };
         QCOMPARE(menu("UntitledMenu2"),
-                 (QStringList{"Open Solution A…\tCtrl+O", "Open Solution B…\tCtrl+Shift+O", "-",
-                              "Save Results…\tCtrl+S", "Print…\tCtrl+P", "Quit\tCtrl+Q"}));
+                 (QStringList{"Open Solution A…\tCtrl+O", "Open Solution B…\tCtrl+Shift+O",
+                              "Compare\tCtrl+Return", "-", "Save Results…\tCtrl+S",
+                              "Print…\tCtrl+P", "Quit\tCtrl+Q"}));
         QCOMPARE(menu("UntitledMenu0"), (QStringList{"Undo\tCtrl+Z", "-", "Cut\tCtrl+X",
                                                      "Copy\tCtrl+C", "Paste\tCtrl+V"}));
         QCOMPARE(menu("WindowMenu"), (QStringList{"Control", "Description", "Report\tCtrl+R",

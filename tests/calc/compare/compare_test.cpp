@@ -767,6 +767,56 @@ TEST(Baseline, NeedsTheRotation) {
     EXPECT_EQ(b.Done, 0);
 }
 
+// Up to eight variables the baseline is exact: every ordering once, the figures recomputed here
+// from each ordering's own comparison, the orderings enumerated apart from DrawOrder.
+TEST(Baseline, TakesEveryOrderingUpToEightVariables) {
+    for (const std::size_t n : {std::size_t{4}, std::size_t{6}}) {
+        const Columns a = SimpleStructure(n, 2, 91);
+        const calc::SolutionPair pair =
+            PairOf(a, Noisy(Times(a, Orthogonal(2, 92, false)), .2, 93));
+        const calc::Comparison c = calc::Compare(pair);
+        const calc::Baseline b = calc::RunBaseline(pair, c, 1000, 2, {}, {});
+        ASSERT_TRUE(b.Complete && b.Exact);
+        std::vector<std::size_t> order(n);
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::vector<std::vector<double>> drawn(3);
+        do {
+            const calc::Comparison d = calc::Compare(PermutedB(pair, order));
+            drawn[0].push_back(d.ProcrustesC[0]);
+            drawn[1].push_back(d.ProcrustesC[1]);
+            drawn[2].push_back(d.ProcrustesCongruence);
+        } while (std::next_permutation(order.begin(), order.end()));
+        EXPECT_EQ(b.Draws, static_cast<std::int64_t>(drawn[0].size())) << n << " variables";
+        for (std::size_t j = 0; j < 3; ++j) {
+            const calc::ChanceFigures &f = j < 2 ? b.Factors[j] : b.Whole;
+            std::vector<double> &values = drawn[j];
+            const auto reaching = std::count_if(values.begin(), values.end(), [&](double v) {
+                return v >= *f.Observed - calc::kReachTolerance;
+            });
+            EXPECT_GE(reaching, 1); // B's own order among them
+            EXPECT_EQ(f.Reaching, reaching);
+            EXPECT_EQ(*f.Share, static_cast<double>(reaching) / static_cast<double>(values.size()));
+            std::sort(values.begin(), values.end());
+            const double h = .95 * static_cast<double>(values.size() - 1);
+            const auto low = static_cast<std::size_t>(h);
+            EXPECT_NEAR(*f.P95,
+                        values[low] +
+                            (h - static_cast<double>(low)) * (values[low + 1] - values[low]),
+                        1e-12);
+        }
+    }
+    // Every draw a different ordering, draw 0 B's own; nine variables are drawn at random.
+    std::set<std::vector<std::size_t>> seen;
+    for (std::int64_t k = 0; k < 720; ++k) {
+        seen.insert(calc::DrawOrder(6, k));
+    }
+    EXPECT_EQ(seen.size(), 720U);
+    EXPECT_EQ(calc::DrawOrder(6, 0), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_FALSE(calc::ExactBaseline(9));
+    EXPECT_EQ(calc::BaselineDrawCount(9, 1000), 1000);
+    EXPECT_EQ(calc::BaselineDrawCount(8, 1000), 40320);
+}
+
 // B with two equal columns and two zero rows: B has rank 1, so B * T has columns that are 0,
 // observed and in many draws.
 calc::SolutionPair RankDeficientPair() {
@@ -779,9 +829,12 @@ TEST(Baseline, CountsTheDrawsWhoseCongruenceIsNotDefined) {
     const calc::Comparison c = calc::Compare(pair);
     ASSERT_TRUE(c.HasProcrustes);
     EXPECT_EQ(c.ProcrustesDefined, (std::vector<bool>{true, true, false})); // a zero column
-    const std::int64_t m = 1000;
-    const calc::Baseline b = calc::RunBaseline(pair, c, m, 3, {}, {});
+    // Three variables: every one of the 3! orderings, whatever the draws asked for.
+    const calc::Baseline b = calc::RunBaseline(pair, c, 1000, 3, {}, {});
     ASSERT_TRUE(b.Complete);
+    ASSERT_TRUE(b.Exact);
+    const std::int64_t m = b.Draws;
+    ASSERT_EQ(m, 6);
     const calc::DrawnCongruences drawn = calc::BaselineDraws(pair, m, 2);
     for (std::size_t j = 0; j <= 3; ++j) {
         const calc::ChanceFigures &f = j < 3 ? b.Factors[j] : b.Whole;
@@ -801,18 +854,18 @@ TEST(Baseline, CountsTheDrawsWhoseCongruenceIsNotDefined) {
         if (j == 2) {
             EXPECT_FALSE(f.Observed); // nothing to reach: no share
             EXPECT_FALSE(f.Share);
-            EXPECT_GT(f.Undefined, m / 5);
-            EXPECT_LT(f.Undefined, m / 2);
+            EXPECT_GT(f.Undefined, 0);
+            EXPECT_LT(f.Undefined, m);
             continue;
         }
         ASSERT_TRUE(f.Observed && f.Share);
         const auto reaching = std::count_if(defined.begin(), defined.end(), [&](double v) {
             return v >= *f.Observed - calc::kReachTolerance;
         });
-        // The share is of the defined draws: an undefined one is no draw below the observed c.
+        // The share is of the defined orderings: an undefined one is none below the observed c;
+        // the observed ordering is among them, so it is not counted again.
         EXPECT_EQ(f.Reaching, reaching);
-        EXPECT_EQ(*f.Share,
-                  static_cast<double>(reaching + 1) / static_cast<double>(defined.size() + 1));
+        EXPECT_EQ(*f.Share, static_cast<double>(reaching) / static_cast<double>(defined.size()));
     }
     EXPECT_EQ(b.Whole.Undefined, 0);
 }

@@ -81,11 +81,12 @@ TEST(ExchangeFormat, IsExactlyThisWithEveryTable) {
     const calc::SolutionPair pair =
         Read("x1 1 0\nx2 0 1\nx3 .6 .8\nx4 0 0", "x1 0 -1\nx2 1 0\nx3 .8 -.6\nx4 0 0");
     const calc::Comparison c = calc::Compare(pair);
+    // Four variables: the baseline takes all 24 orderings, whatever the draws asked for.
     const calc::Baseline b = calc::RunBaseline(pair, c, 9, 1, {}, {});
     ASSERT_TRUE(b.Complete);
     const auto chance = [](const std::string &name, const calc::ChanceFigures &f) {
         return name + "\t" + calc::PlainText(*f.Observed) + "\t" + calc::PlainText(*f.Share) +
-               "\t" + calc::PlainText(*f.P95) + "\t" + calc::PlainText(*f.P99) + "\t9\t0\r\n";
+               "\t" + calc::PlainText(*f.P95) + "\t" + calc::PlainText(*f.P99) + "\t24\t0\r\n";
     };
     // The congruence of F1 with B's F1 and of F2 with B's F2: .48 / (√1.36 · √1.64).
     const std::string offDiagonal = calc::PlainText(.48 / std::sqrt(1.36 * 1.64));
@@ -339,17 +340,18 @@ TEST_P(LeftOutTest, OnlyTheTablesThatApply) {
     EXPECT_EQ(titles, l.titles);
     // A page left out says why; the rotation's page says what T is.
     const calc::Results results{&pair, &c, l.baseline == 0 ? nullptr : &b};
-    for (const calc::ResultKind kind : {calc::ResultKind::Rotated, calc::ResultKind::Variables}) {
-        const calc::TableDesign &design = calc::DesignOf(kind);
-        EXPECT_EQ(calc::PageLine(design, results), c.HasProcrustes ? "" : l.rotationLine)
-            << design.Title;
-    }
+    EXPECT_EQ(calc::PageLine(calc::DesignOf(calc::ResultKind::Rotated), results),
+              c.HasProcrustes ? "" : l.rotationLine);
+    EXPECT_EQ(calc::PageLine(calc::DesignOf(calc::ResultKind::Variables), results),
+              c.HasProcrustes ? "c: the variable's row in A against its row in the rotated B. "
+                                "Worst: the tenth with the lowest c (in bold)."
+                              : l.rotationLine);
     // After a rotation, the pages that read bands say to read them beside the baseline, and
     // once it is complete, which factors fall below its P95: none of these equal solutions.
     const std::string bands =
         !c.HasProcrustes  ? ""
-        : l.baseline == 2 ? kBandsAdvice + " After the rotation, c lies below the baseline's P95 "
-                                           "for no factor."
+        : l.baseline == 2 ? kBandsAdvice + " After the rotation, no factor's c lies below the "
+                                           "baseline's P95."
                           : kBandsAdvice;
     EXPECT_EQ(calc::PageLine(calc::DesignOf(calc::ResultKind::Procrustes), results),
               c.HasProcrustes ? bands : l.rotationLine);
@@ -396,8 +398,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "The chance baseline has not finished: its figures come when all its draws "
                     "are done."},
         LeftOutCase{"BaselineStopped", kThree, kThree, 1, kBeforeTheBaseline, kProper,
-                    "The chance baseline was cancelled after 0 of 50 draws: press Compare to run "
-                    "it again."},
+                    "Chance baseline: stopped after 0 of all 24 orderings; press Compare to run it "
+                    "again."},
         LeftOutCase{"BaselineComplete", kThree, kThree, 2,
                     [] {
                         Strings all = kBeforeTheBaseline;
@@ -477,6 +479,78 @@ TEST(VariableTable, GivesEachVariableLeftOutAndMarksThoseWhoseRemovalRaisesTheFi
         marked += left.Marked[i] ? 1 : 0;
     }
     EXPECT_LE(marked, 2U); // the tenth of 15, rounded up
+}
+
+// Change is shown with two significant digits at least, so that the variables can be told
+// apart; the exchange format keeps every figure whole.
+TEST(VariableTable, ShowsEachChangeWithTwoSignificantDigits) {
+    const calc::SolutionPair pair = Read(kFiveA, kFiveB);
+    const calc::Comparison c = calc::Compare(pair);
+    calc::LeaveOneOut left = calc::RunLeaveOneOut(pair, c, 2, {}, {});
+    ASSERT_TRUE(left.Complete);
+    const struct {
+        double change;
+        const char *shown;
+    } cases[] = {{.25, "0.250"},        {-.0234, "-0.023"}, {.0034, "0.0034"}, {.00099, "9.9e-04"},
+                 {-4.2e-5, "-4.2e-05"}, {0, "0.000"},       {.0015, "0.0015"}, {.00996, "0.0100"}};
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        left.Change[k] = cases[k].change;
+    }
+    const calc::Results results{&pair, &c, nullptr, &left};
+    const calc::ResultTable table(calc::DesignOf(calc::ResultKind::Variables), results);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        EXPECT_EQ(calc::Shown(table.Cell(k, 3)), cases[k].shown) << cases[k].change;
+        EXPECT_EQ(calc::Exact(table.Cell(k, 3)), calc::PlainText(cases[k].change));
+    }
+    // The page says what its columns are, Without, Change and Raises most among them.
+    const std::string line = calc::PageLine(calc::DesignOf(calc::ResultKind::Variables), results);
+    for (const char *word : {"Without:", "Change:", "Raises most:", "Worst:"}) {
+        EXPECT_NE(line.find(word), std::string::npos) << word;
+    }
+}
+
+// A share is never shown as 0: below .001 with the count it is made of, "< 0.0001" where four
+// decimals would show 0; the exchange format keeps the figure itself.
+TEST(BaselineTable, NeverShowsAShareAsZero) {
+    const calc::SolutionPair pair = Read(kFiveA, kFiveB);
+    const calc::Comparison c = calc::Compare(pair);
+    ASSERT_TRUE(c.HasProcrustes);
+    const struct {
+        bool exact;
+        std::int64_t draws, reaching, undefined;
+        const char *shown;
+    } cases[] = {
+        {false, 100'000, 0, 0, "< 0.0001 (1 in 100,001)"},
+        {false, 1000, 0, 0, "0.0010 (1 in 1,001)"},
+        {false, 1000, 1, 0, "0.0020"},
+        {false, 1000, 0, 100, "0.0011"},
+        {true, 40'320, 1, 0, "< 0.0001 (1 in 40,320)"},
+        {false, 1000, 9, 0, "0.0100"},
+        {false, 100, 0, 0, "0.0099"},
+    };
+    for (const auto &k : cases) {
+        calc::Baseline chance;
+        chance.Complete = true;
+        chance.Exact = k.exact;
+        chance.Draws = k.draws;
+        calc::ChanceFigures f;
+        f.Observed = 1;
+        f.Reaching = k.reaching;
+        f.Undefined = k.undefined;
+        const std::int64_t defined = k.draws - k.undefined;
+        f.Share = k.exact ? static_cast<double>(k.reaching) / static_cast<double>(defined)
+                          : static_cast<double>(k.reaching + 1) / static_cast<double>(defined + 1);
+        f.P95 = f.P99 = .5;
+        chance.Factors.assign(c.FactorsA, f);
+        chance.Whole = f;
+        const calc::Results results{&pair, &c, &chance};
+        const calc::ResultTable table(calc::DesignOf(calc::ResultKind::Baseline), results);
+        ASSERT_EQ(table.Header(2), "Share");
+        EXPECT_EQ(calc::Shown(table.Cell(0, 2)), k.shown) << k.draws << " " << k.reaching;
+        EXPECT_EQ(calc::Exact(table.Cell(0, 2)), calc::PlainText(*f.Share));
+        const std::string printed = calc::PrintText({table});
+        EXPECT_NE(printed.find(k.shown), std::string::npos) << printed;
+    }
 }
 
 TEST(Notes, SayANearTieWithTheRunnerUp) {

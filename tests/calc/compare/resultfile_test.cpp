@@ -5,6 +5,7 @@
 #include "calc/compare/resultfile.h"
 
 #include "calc/compare/compare.h"
+#include "calc/text.h"
 #include "calc/textfile.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ protected:
 };
 
 TEST_F(SaveResultsTest, KeepsTheModeFollowsTheLinkAndTakesAnyLegalName) {
-    const std::string tsv = calc::ExchangeText(Results().All);
+    const std::string tsv = calc::WithFileLineEnds(calc::ExchangeText(Results().All));
     const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write;
     const fs::perms rwr = rw | fs::perms::group_read;
     fs::create_directory(mFolder / "other");

@@ -221,9 +221,12 @@ TEST(ObliqueTables, SayHowTheStartsEnded) {
     std::snprintf(norm.data(), norm.size(), "%.1e", best.GradientNorm);
     const std::string summary =
         "Oblique rotation: the lowest criterion, " + calc::Fixed(best.Criterion, 6) +
-        ", comes from the " + calc::StartName(best) + " start, converged after " +
-        std::to_string(best.Iterations) + " iterations (projected gradient " + norm.data() +
-        ", below 1.0e-10); " + std::to_string(o.Reaching) + " of 12 starts reached it (within " +
+        ", comes from " +
+        (best.Kind == calc::StartKind::Random ? calc::StartName(best)
+                                              : "the " + calc::StartName(best) + " start") +
+        ", converged after " + std::to_string(best.Iterations) +
+        " iterations (projected gradient " + norm.data() + ", below 1.0e-10); " +
+        std::to_string(o.Reaching) + " of 12 starts reached it (within " +
         "1e-6), and the starts found " + std::to_string(o.Minima) + " distinct minima.";
     // On Bechtoldt's samples the identity misses the best minimum (3.642 against 1.697).
     EXPECT_EQ(calc::Fixed(best.Criterion, 3), "1.697");
@@ -243,6 +246,33 @@ TEST(ObliqueTables, SayHowTheStartsEnded) {
                              {&r.pair, &r.figures, nullptr, nullptr, &oneFailed}),
               summary + " 1 start did not converge and is not used: random start 3 (not "
                         "converged after 10000 iterations).");
+    // A random start is named once; a criterion too small for six decimals is not shown as 0.
+    const struct {
+        calc::StartKind kind;
+        double criterion;
+        const char *said;
+    } cases[] = {
+        {calc::StartKind::Random, 1.697,
+         "the lowest criterion, 1.697000, comes from random start "
+         "10, converged"},
+        {calc::StartKind::Identity, 3.2e-9,
+         "the lowest criterion, 3.2e-09, comes from the "
+         "identity start, converged"},
+        {calc::StartKind::Procrustes, 0,
+         "the lowest criterion, 0, comes from the Procrustes "
+         "start, converged"},
+    };
+    for (const auto &k : cases) {
+        calc::ObliqueRotation renamed = o;
+        calc::ObliqueStart &start = renamed.Starts[renamed.Best];
+        start.Kind = k.kind;
+        start.Number = 10;
+        start.Criterion = k.criterion;
+        const std::string line = calc::PageLine(calc::DesignOf(calc::ResultKind::Oblique),
+                                                {&r.pair, &r.figures, nullptr, nullptr, &renamed});
+        EXPECT_NE(line.find(k.said), std::string::npos) << line;
+        EXPECT_EQ(line.find("start 10 start"), std::string::npos) << line;
+    }
 }
 
 // A rotation whose every start ended without converging: counted, named, and never used.
@@ -389,7 +419,7 @@ TEST(BandsAfterRotation, MarkTheFactorsWhoseCLiesBelowTheirP95) {
         f.P95 = -1;
     }
     EXPECT_EQ(calc::PageLine(calc::DesignOf(calc::ResultKind::Procrustes), results),
-              advice + " After the rotation, c lies below the baseline's P95 for no factor.");
+              advice + " After the rotation, no factor's c lies below the baseline's P95.");
     chance.Factors[2].P95 = 1;
     chance.Complete = false;
     EXPECT_FALSE(calc::BelowChance(results, 2));
