@@ -2018,7 +2018,8 @@ SolutionReading ReadGrid(Reader &reader, const Grid &grid, std::vector<std::stri
     std::size_t blanks = 0;
     std::size_t marked = 0;
     std::optional<Place> firstMarked;
-    std::size_t underflows = 0; // "1e-400": nonzero, but too small for a double
+    std::vector<std::string> blankRows; // every loading blank, read as 0 where allowed
+    std::size_t underflows = 0;         // "1e-400": nonzero, but too small for a double
     std::optional<Place> firstUnderflow;
     std::vector<Place> beyondOne;
     std::vector<double> beyondValues;
@@ -2093,7 +2094,9 @@ SolutionReading ReadGrid(Reader &reader, const Grid &grid, std::vector<std::stri
                 solution.Cells.At(i, j) = SpanIn(reader, reading.numeral);
             }
         }
-        if (rowBlanks == factors) {
+        if (rowBlanks == factors && reader.options.BlankCellsAsZero) {
+            blankRows.push_back(std::to_string(grid.rows[i]));
+        } else if (rowBlanks == factors) {
             return Failed(Where(label, grid.rows[i]) +
                           ": every loading of this row is blank. If it is a heading inside the "
                           "table, take it out; if it is a variable, print every loading.");
@@ -2173,6 +2176,12 @@ SolutionReading ReadGrid(Reader &reader, const Grid &grid, std::vector<std::stri
                         (layout.asideHeaders.size() == 1 ? "holds" : "hold") + " no loadings and " +
                         (layout.asideHeaders.size() == 1 ? "was" : "were") + " set aside.");
     }
+    if (!blankRows.empty()) {
+        notes.push_back(reader.name + ": every loading of " +
+                        (blankRows.size() == 1 ? "row " : "rows ") + Listed(blankRows) +
+                        " is blank and was read as 0, as for a variable whose loadings all "
+                        "fall below the cutoff.");
+    }
     if (underflows > 0) {
         notes.push_back(reader.name + ": " + Counted(underflows, "loading is", "loadings are") +
                         " too small in size for a number to hold (the first in row " +
@@ -2240,6 +2249,56 @@ std::string PassedOverNote(const std::vector<Entry> &entries,
         k = end + 1;
     }
     return parts.empty() ? std::string() : Listed(parts);
+}
+
+std::vector<std::string> RowNames(const std::vector<Entry> &entries, const Block &block,
+                                  Separator separator);
+
+// Whether a block goes on with the columns of the block before it, as a table wrapped at the
+// console width does: its header follows that block's rows past blank lines and rules only,
+// over the same rows by name.
+bool WrapsOn(const std::vector<Entry> &entries, const Block &before, const Block &block,
+             Separator separator) {
+    if (!block.header || *block.header <= before.last) {
+        return false;
+    }
+    for (std::size_t k = before.last + 1; k < *block.header; ++k) {
+        if (entries[k].kind != LineKind::Blank && entries[k].kind != LineKind::Rule) {
+            return false;
+        }
+    }
+    const std::vector<std::string> names = RowNames(entries, block, separator);
+    return !names.empty() && !names.front().empty() &&
+           names == RowNames(entries, before, separator);
+}
+
+// "- .5" in a row of blank-aligned text: a minus with a blank after it, or a dash for a
+// suppressed cell beside .5; the columns cannot tell, so the row that holds it is named.
+std::optional<std::string> SpacedDashProblem(const std::vector<Entry> &entries,
+                                             std::string_view label) {
+    for (const Entry &entry : entries) {
+        if (entry.kind != LineKind::Row) {
+            continue;
+        }
+        for (std::size_t k = 0; k + 1 < entry.tokens.size(); ++k) {
+            const Token &dash = entry.tokens[k];
+            const Token &next = entry.tokens[k + 1];
+            if ((dash.text == "-" || dash.text == "\xE2\x80\x93") && next.from == dash.to + 1 &&
+                ReadCell(next).kind == CellKind::Number &&
+                (IsDigit(next.text.front()) || next.text.front() == '.')) {
+                return Where(label, entry.line.number) + ": " +
+                       Quoted(std::string(dash.text) + " " + std::string(next.text)) +
+                       " may be a minus with a blank after it or a dash for a suppressed cell "
+                       "beside " +
+                       std::string(next.text) +
+                       ", and the columns do not tell which. Write the minus against its "
+                       "number (" +
+                       std::string(dash.text) + std::string(next.text) +
+                       "), or set the dash apart in its own column.";
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 // The names of a block's rows, in order.
@@ -2398,6 +2457,9 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label,
     }
 
     const std::vector<LineSpan> correlations = FactorCorrelationsLines(textLines);
+    if (auto spaced = SpacedDashProblem(entries, label)) {
+        return Failed(std::move(*spaced));
+    }
     std::vector<Block> blocks = FindBlocks(entries, separator);
     std::vector<Grid> grids(blocks.size());
     std::vector<std::optional<Problem>> problems(blocks.size());
@@ -2414,6 +2476,10 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label,
         }
         if (block.header && IsFactorStatisticsHeader(LineText(entries[*block.header]))) {
             block.passedOver = "eigenvalues and variances";
+        }
+        if (!block.passedOver && b > 0 && blocks[b - 1].passedOver &&
+            WrapsOn(entries, blocks[b - 1], block, separator)) {
+            block.passedOver = blocks[b - 1].passedOver; // psych's score adequacy, wrapped
         }
         const std::size_t line = entries[block.first].line.number;
         if (std::any_of(correlations.begin(), correlations.end(),

@@ -287,6 +287,46 @@ INSTANTIATE_TEST_SUITE_P(
                  {"q1", "q2", "q3"},
                  {"F1", "F2"},
                  "the columns P-F1 and P-F2 hold no loadings"},
+        ReadCase{"PsychWholePrintWithScoreAdequacyWrapped",
+                 "Factor Analysis using method =  minres\n"
+                 "Call: fa(r = bfi[1:4], nfactors = 2, rotate = \"oblimin\", \n"
+                 "    fm = \"minres\")\n"
+                 "Standardized loadings (pattern matrix) based upon correlation matrix\n"
+                 "     MR1   MR2   h2   u2 com\n"
+                 "A1 -0.41  0.06 0.15 0.85 1.0\nA2  0.68 -0.02 0.45 0.55 1.0\n"
+                 "C1  0.03  0.56 0.33 0.67 1.0\nC2  0.00  0.62 0.39 0.61 1.0\n\n"
+                 "                       MR1  MR2\nSS loadings           1.21 1.00\n"
+                 "Proportion Var        0.20 0.17\n\n"
+                 "Mean item complexity =  1\n"
+                 "The degrees of freedom for the model are 4  and the objective function was  "
+                 "0.01 \n\n"
+                 "Measures of factor score adequacy             \n"
+                 "                                                   MR1\n"
+                 "Correlation of (regression) scores with factors   0.87\n"
+                 "Multiple R square of scores with factors          0.76\n"
+                 "                                                   MR2\n"
+                 "Correlation of (regression) scores with factors   0.81\n"
+                 "Multiple R square of scores with factors          0.65\n",
+                 {-.41, .68, .03, 0, .06, -.02, .56, .62},
+                 {"A1", "A2", "C1", "C2"},
+                 {"MR1", "MR2"},
+                 "19 to 24 (factor score adequacy)"},
+        ReadCase{"PrintLoadingsBehindHashes",
+                 "# \n# Loadings:\n#    MR1    MR2   \n# v1  0.812       \n"
+                 "# v2  0.705  0.131\n# v3         0.690\n# \n"
+                 "#                  MR1   MR2\n# SS loadings    1.163 0.523\n",
+                 {.812, .705, 0, 0, .131, .69},
+                 {"v1", "v2", "v3"},
+                 {"MR1", "MR2"},
+                 "the \"# \" at the start of 9 lines was taken off",
+                 true},
+        ReadCase{"RowEveryLoadingBelowTheCutoff",
+                 "   MR1    MR2\nx1  0.812  0.101\nx2\nx3  0.100  0.690\n",
+                 {.812, 0, .1, .101, 0, .69},
+                 {"x1", "x2", "x3"},
+                 {"MR1", "MR2"},
+                 "every loading of row 3 is blank and was read as 0",
+                 true},
         ReadCase{"UnderflowReadAsZeroWithANote",
                  "x1\t1e-400\t.5\nx2\t.2\t.4\nx3\t.3\t.2\n",
                  {0, .2, .3, .5, .4, .2},
@@ -358,6 +398,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "     MR1   MR2\nv1  0.71  0.12\nv2  0.65  0.08\n     MR1\nv1  0.30\n"
                     "v2  0.41\n",
                     "the factor \"MR1\" is named twice"},
+        RefusedCase{"DashSetApartFromItsNumber",
+                    "      F1    F2\nx1   .50   .10\nx2   .40   .20\nx3  - .5   .70\n",
+                    "Solution A, row 4: \"- .5\" may be a minus with a blank after it or a dash "
+                    "for a suppressed cell beside .5"},
         RefusedCase{"DecimalCommaCsv", "v1,0,71,0,10\nv2,0,65,0,08\nv3,0,10,0,70\n",
                     "Solution A, row 1, column 3: the value 71 is a whole number beyond 1.5 in "
                     "size: the commas may be decimal commas as well as separators"},
