@@ -68,6 +68,12 @@ for case in loadings line-ends wide-lines long-line long-lines matrix write-csv 
         --case "$case" --field solution 2>>build-bench/paste.log ||
         { cat build-bench/paste.log >&2; exit 1; }
 done
+echo "A file full of Tabs opened into Solution A, and the window's answer while the caret blinks"
+echo "in its first line (Xvfb)"
+for case in wide raw cells long-cells; do
+    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/kavo_tabs_bench" \
+        --case "$case" 2>>build-bench/tabs.log || { cat build-bench/tabs.log >&2; exit 1; }
+done
 echo
 "$bin/kavo_compare_bench" --script bench/compare_bench.R --variables 2000 --factors 20 \
     --draws 1000 --repeats 15

@@ -203,7 +203,9 @@ void TextArea::FitTabStops() {
         const QString line = block.text();
         qsizetype start = 0;
         qsizetype column = 0;
-        for (qsizetype tab = line.indexOf(QChar('\t')); tab >= 0;
+        // Qt measures each Tab it draws against every stop, so the stops are never more than a
+        // line's cells may be; Tabs beyond them, which no paste brings, take Qt's own distance.
+        for (qsizetype tab = line.indexOf(QChar('\t')); tab >= 0 && column < mPasteLimits.lineCells;
              tab = line.indexOf(QChar('\t'), start), ++column) {
             if (column == widest.size())
                 widest.append(QString());
@@ -329,21 +331,28 @@ QString TextArea::BeyondPasteLimit(const QString &text, int from, int to) const 
         return {}; // a limited field keeps far fewer characters than any paste limit
     // The text as the field would take it, in one pass and without a copy: its characters (a
     // CR LF is one line end), its line ends, and the lengths of its first, last and longest line.
+    // Tabs are counted the same way, line by line.
     qsizetype characters = 0, lineEnds = 0, first = -1, longest = 0, line = 0;
+    qsizetype firstTabs = -1, mostTabs = 0, tabs = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
         ++characters;
         if (!StartsNewBlock(ch)) {
             ++line;
+            tabs += ch == QChar('\t') ? 1 : 0;
             continue;
         }
         if (ch == QChar('\r') && i + 1 < text.size() && text.at(i + 1) == QChar('\n'))
             ++i;
-        if (first < 0)
+        if (first < 0) {
             first = line;
+            firstTabs = tabs;
+        }
         longest = std::max(longest, line);
+        mostTabs = std::max(mostTabs, tabs);
         ++lineEnds;
         line = 0;
+        tabs = 0;
     }
     // The lines it lands in: the text before the replaced part joins its first line, the text
     // after the replaced part its last.
@@ -353,6 +362,10 @@ QString TextArea::BeyondPasteLimit(const QString &text, int from, int to) const 
     const qsizetype after = end.position() + end.length() - 1 - to;
     longest =
         lineEnds == 0 ? before + line + after : std::max({longest, before + first, line + after});
+    const qsizetype tabsBefore = start.text().left(before).count(QChar('\t'));
+    const qsizetype tabsAfter = end.text().mid(to - end.position()).count(QChar('\t'));
+    mostTabs = lineEnds == 0 ? tabsBefore + tabs + tabsAfter
+                             : std::max({mostTabs, tabsBefore + firstTabs, tabs + tabsAfter});
     const qsizetype lines =
         document()->blockCount() - (end.blockNumber() - start.blockNumber()) + lineEnds;
     characters += document()->characterCount() - 1 - (to - from);
@@ -370,6 +383,10 @@ QString TextArea::BeyondPasteLimit(const QString &text, int from, int to) const 
     if (longest > most.lineCharacters)
         return beyond("the field would hold a line of %1 characters, and a line holds at most %2",
                       longest, most.lineCharacters);
+    if (mostTabs + 1 > most.lineCells)
+        return beyond("the field would hold a line of %1 cells between Tabs, and a line holds "
+                      "at most %2",
+                      mostTabs + 1, most.lineCells);
     return {};
 }
 

@@ -29,12 +29,19 @@ namespace PasteLimit {
 constexpr qsizetype kCharacters = 5'000'000; // a line end counts as one
 constexpr qsizetype kLines = 100'000;
 constexpr qsizetype kLineCharacters = 100'000; // in any one line
+// Cells between Tabs in any one line. Qt works out the width of each Tab of a line each time it
+// draws the line, the caret's every blink included, against each of the field's Tab stops: a
+// file of 3,300 cells a line held the window for good. The widest real printout, a spreadsheet's
+// copy of 50 factors with the names and the columns set aside beside them (h2, u2, com,
+// communalities), has some 56; no solution has more than twice that.
+constexpr qsizetype kLineCells = 120;
 } // namespace PasteLimit
 
 struct PasteLimits {
     qsizetype characters = PasteLimit::kCharacters;
     qsizetype lines = PasteLimit::kLines;
     qsizetype lineCharacters = PasteLimit::kLineCharacters;
+    qsizetype lineCells = PasteLimit::kLineCells;
 };
 
 class TextArea : public QPlainTextEdit {

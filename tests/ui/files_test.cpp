@@ -3,7 +3,9 @@
 // pasted as a file URL into a solution field, is refused at once with a message that names it,
 // the field left as it was; a file named in bytes that are not UTF-8 opens from its URL; two
 // URLs pasted get one word; File ▸ Save Results… onto a link to a 0600 file writes the file
-// the link names and keeps its mode, the link and the folders as they were.
+// the link names and keeps its mode, the link and the folders as they were; a line of more
+// cells between Tabs than any solution holds is refused at the paste or the open, and a field
+// keeps no more Tab stops than a line may have cells, whatever it is given.
 #include "windowtest.h"
 
 #include "ui/comparewnd.h"
@@ -14,9 +16,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -208,6 +212,96 @@ private slots:
             QTRY_COMPARE(boxes.Texts, message);
             QCOMPARE(w->SolutionA()->Text(), QStringLiteral("held"));
         }
+    }
+
+    void refusesLinesOfTooManyCells_data() {
+        QTest::addColumn<QString>("how"); // "paste" of text, "open" of a file
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<int>("at"); // where the paste goes in what the field holds
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("cells"); // of the widest line with it; 0: the text goes in
+        const auto row = [](int cells) {
+            QStringList cell;
+            for (int c = 0; c < cells; ++c)
+                cell << QString::number(c % 10);
+            return cell.join(QChar('\t'));
+        };
+        QTest::newRow("120 cells pasted") << "paste"
+                                          << "" << 0 << row(120) + "\n"
+                                          << 0;
+        QTest::newRow("121 cells pasted") << "paste"
+                                          << "" << 0 << row(121) + "\n"
+                                          << 121;
+        QTest::newRow("a file of 20 lines of 3,300 cells")
+            << "open"
+            << "" << 0 << (row(3300) + "\n").repeated(20) << 3300;
+        QTest::newRow("raw data, 300 rows of 1,000 cells")
+            << "open"
+            << "" << 0 << (row(1000) + "\n").repeated(300) << 1000;
+        // Pasted into a line, the cells before and after the caret count with the paste's.
+        QTest::newRow("60 cells pasted into the middle of a line of 60")
+            << "paste" << row(60) << 59 << "\t" + row(60) + "\t" << 121;
+        QTest::newRow("60 cells pasted into the middle of a line of 60, a line end between")
+            << "paste" << row(60) << 59 << "\t" + row(30) + "\n" + row(30) + "\t" << 0;
+    }
+
+    void refusesLinesOfTooManyCells() {
+        QFETCH(QString, how);
+        QFETCH(QString, held);
+        QFETCH(int, at);
+        QFETCH(QString, text);
+        QFETCH(int, cells);
+        CompareWindow *w = Fresh();
+        QVERIFY(w);
+        tk::TextArea *field = w->SolutionA();
+        field->SetText(held);
+        field->SetSelectionStart(at);
+        kavotest::MessageBoxes boxes;
+        if (how == QLatin1String("paste")) {
+            QGuiApplication::clipboard()->setText(text);
+            Item(w, "EditPaste")->trigger();
+        } else {
+            QFile file(mDir.filePath(QStringLiteral("cells.tsv")));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text.toLatin1()) > 0);
+            file.close();
+            PutFile(w, QStringLiteral("menu"), QUrl::fromLocalFile(file.fileName()));
+        }
+        if (cells == 0) {
+            QCoreApplication::processEvents(); // a refusal would be told by now
+            QCOMPARE(boxes.Texts, QStringList());
+            QCOMPARE(field->toPlainText(), QString(held).insert(at, text));
+            return;
+        }
+        const QString beyond = QStringLiteral("the field would hold a line of %1 cells between "
+                                              "Tabs, and a line holds at most 120")
+                                   .arg(QLocale(QLocale::English).toString(cells));
+        QTRY_COMPARE(boxes.Texts,
+                     QStringList{how == QLatin1String("paste")
+                                     ? QStringLiteral("Too much text for one field: with it, "
+                                                      "%1.")
+                                               .arg(beyond) +
+                                           kKept
+                                     : QStringLiteral("Too much text for one field in the file "
+                                                      "\u201Ccells.tsv\u201D: with it, %1.")
+                                               .arg(beyond) +
+                                           kKept});
+        QCOMPARE(field->toPlainText(), held);
+    }
+
+    // A text set by the program is not a paste and is not refused; the field's Tab stops stay
+    // as many as a line may have cells, so that drawing a line never measures a Tab against
+    // more.
+    void keepsTabStopsWithinTheCellLimit() {
+        CompareWindow *w = Fresh();
+        QVERIFY(w);
+        tk::TextArea *field = w->SolutionA();
+        QStringList cells;
+        for (int c = 0; c < 3300; ++c)
+            cells << QStringLiteral("0.%1").arg(c % 1000);
+        field->SetText(cells.join(QChar('\t')));
+        QCOMPARE(field->document()->defaultTextOption().tabs().size(), 120);
+        field->SetText(QStringLiteral("a\tbb\tccc\n"));
+        QCOMPARE(field->document()->defaultTextOption().tabs().size(), 2);
     }
 
     void savesThroughALinkKeepingTheMode() {
