@@ -1850,7 +1850,46 @@ struct Reader {
     ReadOptions options;
     std::string extra; // texts of cells that the paste does not hold as the calculator reads them
     bool commaSeparated = false; // cells split at commas, which may as well be decimal commas
+    std::string dialect;         // how the cells were split, for the note on how it was read
 };
+
+std::string DialectName(Separator separator) {
+    switch (separator) {
+    case Separator::Tab:
+        return "cells separated by Tabs";
+    case Separator::Semicolon:
+        return "cells separated by ';'";
+    case Separator::Comma:
+        return "cells separated by commas";
+    case Separator::Pipe:
+        return "a pipe table";
+    default:
+        return "blank-aligned columns";
+    }
+}
+
+// The note that says how a solution was read: the dialect, the header and the rows.
+std::string HowItWasRead(const Reader &reader, const Grid &grid, const Solution &solution) {
+    std::string note = reader.name + ": read as " + reader.dialect + "; ";
+    if (solution.FactorNames.empty()) {
+        note += "no header (the factors named F1, F2, ...)";
+    } else {
+        std::string names;
+        for (std::size_t k = 0; k < solution.FactorNames.size() && k < 6; ++k) {
+            names += (k == 0 ? "" : ", ") + solution.FactorNames[k];
+        }
+        if (solution.FactorNames.size() > 6) {
+            names += ", ...";
+        }
+        note += "header on line " + std::to_string(grid.headerRow) + " (" + names + ")";
+    }
+    const std::size_t first = solution.Rows.front();
+    const std::size_t last = *std::max_element(solution.Rows.begin(), solution.Rows.end());
+    return note + "; rows " + std::to_string(first) + " to " + std::to_string(last) + ", " +
+           Counted(solution.Variables, "variable", "variables") + ", " +
+           Counted(solution.Factors, "factor", "factors") +
+           (solution.VariableNames.empty() ? " (rows not named)." : ".");
+}
 
 SolutionReading Failed(std::string problem) {
     SolutionReading reading;
@@ -2214,6 +2253,9 @@ SolutionReading ReadGrid(Reader &reader, const Grid &grid, std::vector<std::stri
                         "), as pattern loadings after an oblique rotation and Heywood cases "
                         "can.");
     }
+    if (!reader.dialect.empty()) {
+        notes.insert(notes.begin(), HowItWasRead(reader, grid, solution));
+    }
     solution.Notes = std::move(notes);
     solution.Source = std::string(reader.text) + reader.extra;
     SolutionReading reading;
@@ -2435,6 +2477,7 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label,
     }
     const Separator separator = choice.separator;
     reader.commaSeparated = separator == Separator::Comma;
+    reader.dialect = DialectName(separator);
     std::vector<Entry> entries;
     entries.reserve(lines.size());
     for (const Line &line : lines) {

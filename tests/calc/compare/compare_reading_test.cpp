@@ -61,7 +61,11 @@ TEST_P(SourceTest, ReadsTheMatrixAndItsNames) {
     EXPECT_TRUE(got.Source.starts_with(s.text));
     EXPECT_EQ(got.VariableNames, s.variableNames);
     EXPECT_EQ(got.FactorNames, s.factorNames);
-    EXPECT_EQ(got.Notes, s.notes);
+    // The first note says how it was read; the others what was passed over, set aside or
+    // changed.
+    ASSERT_FALSE(got.Notes.empty());
+    EXPECT_TRUE(got.Notes.front().starts_with("Solution A: read as ")) << got.Notes.front();
+    EXPECT_EQ(Strings(got.Notes.begin() + 1, got.Notes.end()), s.notes);
 }
 
 // What R prints for print(fa$loadings, cutoff = 0), pasted with what surrounds the matrix.
@@ -599,7 +603,9 @@ TEST(PrintoutNotes, SayWhatWasPassedOverAndSetAside) {
                            "A");
     ASSERT_TRUE(reading.Read) << reading.Problem;
     EXPECT_EQ(reading.Result.Notes,
-              (Strings{"Solution A: passed over lines 1 (text above the table) and 7 to 8 (sums "
+              (Strings{"Solution A: read as blank-aligned columns; header on line 2 (MR1, MR2); "
+                       "rows 3 to 5, 3 variables, 2 factors.",
+                       "Solution A: passed over lines 1 (text above the table) and 7 to 8 (sums "
                        "of squares and variances).",
                        "Solution A: the columns h2, u2 and com hold no loadings and were set "
                        "aside.",
@@ -819,7 +825,15 @@ TEST_P(PairTest, LinesUpTheRows) {
     EXPECT_EQ(pair.FactorNamesA, p.factorNamesA);
     EXPECT_EQ(pair.FactorNamesB, p.factorNamesB);
     EXPECT_EQ(Values(pair.B.Loadings), p.loadingsB);
-    EXPECT_EQ(pair.Notes, p.notes);
+    // Besides the notes of the case, one for each solution says how it was read.
+    Strings notes;
+    for (const std::string &note : pair.Notes) {
+        if (note.find(": read as ") == std::string::npos) {
+            notes.push_back(note);
+        }
+    }
+    EXPECT_EQ(notes, p.notes);
+    EXPECT_EQ(notes.size() + 2, pair.Notes.size());
     // The texts go with their numbers when the rows move.
     for (std::size_t i = 0; i < pair.B.Variables; ++i) {
         for (std::size_t j = 0; j < pair.B.Factors; ++j) {

@@ -54,6 +54,10 @@ TEST(ExchangeFormat, IsExactlyThisForTwoAgainstThreeFactors) {
               "Note\r\n"
               "3 variables; Solution A has 2 factors, Solution B 3.\r\n"
               "Rows were matched by position.\r\n"
+              "Solution A: read as blank-aligned columns; no header (the factors named F1, F2, "
+              "...); rows 1 to 3, 3 variables, 2 factors (rows not named).\r\n"
+              "Solution B: read as blank-aligned columns; header on line 1 (G1, G2, G3); rows 2 "
+              "to 4, 3 variables, 3 factors (rows not named).\r\n"
               "Unmatched factors of B: G3.\r\n"
               "No Procrustes rotation: it needs the same number of factors in both solutions "
               "(A has 2, B 3).\r\n"
@@ -107,6 +111,10 @@ TEST(ExchangeFormat, IsExactlyThisWithEveryTable) {
               "Note\r\n"
               "4 variables; Solution A has 2 factors, Solution B 2.\r\n"
               "Rows were matched by variable name.\r\n"
+              "Solution A: read as blank-aligned columns; no header (the factors named F1, F2, "
+              "...); rows 1 to 4, 4 variables, 2 factors.\r\n"
+              "Solution B: read as blank-aligned columns; no header (the factors named F1, F2, "
+              "...); rows 1 to 4, 4 variables, 2 factors.\r\n"
               "The rotation T is a proper rotation (det T = 1.000).\r\n"
               "\r\n"
               "Congruence\r\n"
@@ -208,7 +216,7 @@ TEST(ExchangeFormat, HoldsEveryTableInOrderWithExactNumbers) {
         std::size_t rows;
     };
     const std::vector<Expected> tables{
-        {"Notes", "Note", 3},
+        {"Notes", "Note", 5},
         {"Congruence", "\tF1\tF2\tF3\tF4\tF5", 5},
         {"Matching", "A\tB\tReflected\tc\tLorenzo-Seva & ten Berge\tMacCallum et al.", 5},
         {"Solution congruence", "Figure\tAligned\tProcrustes", 2},
@@ -234,8 +242,13 @@ TEST(ExchangeFormat, HoldsEveryTableInOrderWithExactNumbers) {
     }
     EXPECT_EQ(at, lines.size()) << "more than the nine tables";
 
-    EXPECT_EQ(rows[0], (Strings{calc::SizesNote(c), "Rows were matched by variable name.",
-                                "The rotation T is a proper rotation (det T = 1.000)."}));
+    EXPECT_EQ(rows[0],
+              (Strings{calc::SizesNote(c), "Rows were matched by variable name.",
+                       "Solution A: read as cells separated by Tabs; header on line 1 (E, N, O, "
+                       "A, C); rows 2 to 16, 15 variables, 5 factors.",
+                       "Solution B: read as cells separated by Tabs; header on line 1 (F1, F2, "
+                       "F3, F4, F5); rows 2 to 16, 15 variables, 5 factors.",
+                       "The rotation T is a proper rotation (det T = 1.000)."}));
     // Congruence: A's names, then c to 15 significant digits.
     const Strings names{"E", "N", "O", "A", "C"};
     for (std::size_t i = 0; i < 5; ++i) {
@@ -595,12 +608,14 @@ TEST(Notes, SayWhatTheTablesDoNot) {
         Read("x1 1 .8\nx2 0 .6\nx3 0 0\nx4 .1 .1", "x1 1 0 .1\nx2 0 1 .1\nx3 0 0 .1\nx4 .1 .1 .9");
     const calc::Comparison c = calc::Compare(pair);
     const Strings notes = calc::ResultNotes(pair, c);
-    ASSERT_EQ(notes.size(), 4U);
+    ASSERT_EQ(notes.size(), 6U);
     EXPECT_EQ(notes[0], "Rows were matched by variable name.");
-    EXPECT_EQ(notes[1], "Unmatched factors of B: F3.");
-    EXPECT_EQ(notes[2], "Ambiguous: A's F2 is paired with B's F2 (|c| 0.604), but comes closest "
+    EXPECT_TRUE(notes[1].starts_with("Solution A: read as blank-aligned columns;"));
+    EXPECT_TRUE(notes[2].starts_with("Solution B: read as blank-aligned columns;"));
+    EXPECT_EQ(notes[3], "Unmatched factors of B: F3.");
+    EXPECT_EQ(notes[4], "Ambiguous: A's F2 is paired with B's F2 (|c| 0.604), but comes closest "
                         "to F1 (|c| 0.802).");
-    EXPECT_EQ(notes[3], "No Procrustes rotation: it needs the same number of factors in both "
+    EXPECT_EQ(notes[5], "No Procrustes rotation: it needs the same number of factors in both "
                         "solutions (A has 2, B 3).");
 }
 
