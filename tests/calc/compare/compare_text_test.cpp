@@ -242,13 +242,12 @@ TEST(ExchangeFormat, HoldsEveryTableInOrderWithExactNumbers) {
     }
     EXPECT_EQ(at, lines.size()) << "more than the nine tables";
 
-    EXPECT_EQ(rows[0],
-              (Strings{calc::SizesNote(c), "Rows were matched by variable name.",
-                       "Solution A: read as cells separated by Tabs; header on line 1 (E, N, O, "
-                       "A, C); rows 2 to 16, 15 variables, 5 factors.",
-                       "Solution B: read as cells separated by Tabs; header on line 1 (F1, F2, "
-                       "F3, F4, F5); rows 2 to 16, 15 variables, 5 factors.",
-                       "The rotation T is a proper rotation (det T = 1.000)."}));
+    const std::string readA = "Solution A: read as cells separated by Tabs; header on line 1 "
+                              "(E, N, O, A, C); rows 2 to 16, 15 variables, 5 factors.";
+    const std::string readB = "Solution B: read as cells separated by Tabs; header on line 1 "
+                              "(F1, F2, F3, F4, F5); rows 2 to 16, 15 variables, 5 factors.";
+    EXPECT_EQ(rows[0], (Strings{calc::SizesNote(c), "Rows were matched by variable name.", readA,
+                                readB, "The rotation T is a proper rotation (det T = 1.000)."}));
     // Congruence: A's names, then c to 15 significant digits.
     const Strings names{"E", "N", "O", "A", "C"};
     for (std::size_t i = 0; i < 5; ++i) {
