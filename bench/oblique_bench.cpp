@@ -39,16 +39,13 @@ double Uniform(calc::SplitMix64 &random, double low, double high) {
     return low + (high - low) * static_cast<double>(random.Next() >> 11) * 0x1p-53;
 }
 
-struct Case {
-    std::string name;
-    std::size_t n, k;
-    bool random;  // A and B unrelated uniform matrices; else B = A T0' plus noise
-    bool peerAll; // R runs every start; else only from Kavo's best T
-};
-
 // Real-looking: A a simple structure (.5 to .8 on one factor, up to .1 on the others); B the same
 // factors correlated by about .3 (B = A T0', T0 of unit columns) with noise of up to .1.
-std::pair<Columns, Columns> Matrices(const Case &c) {
+std::pair<Columns, Columns> Matrices(std::size_t n, std::size_t k, bool unrelated) {
+    const struct {
+        std::size_t n, k;
+        bool random;
+    } c{n, k, unrelated};
     calc::SplitMix64 random(20'261'224 + c.n * 100 + c.k);
     Columns a(c.k, std::vector<double>(c.n));
     Columns b(c.k, std::vector<double>(c.n, 0.0));
@@ -166,41 +163,104 @@ PeerFigures ReadPeer(const std::filesystem::path &file, std::string &peerName) {
     return figures;
 }
 
-void StartRow(const char *name, const calc::ObliqueStart *kavo, const std::vector<double> &peer) {
-    std::printf("    %-22s", name);
-    if (kavo) {
-        std::printf(" %20.12f %8.2f %6d %-10s", kavo->Criterion, std::log10(kavo->GradientNorm),
-                    kavo->Iterations, kavo->End == calc::StartEnd::Converged ? "converged" : "not");
-    } else {
-        std::printf(" %20s %8s %6s %-10s", "", "", "", "");
+// Phi_B of k factors: the columns of the identity with terms of up to .35 added, of unit
+// length, Phi = T'T (factors correlated by about .2).
+calc::Matrix<double> CorrelationsFor(std::size_t k) {
+    calc::SplitMix64 random(20'270'104 + k);
+    calc::Matrix<double> t(k, k);
+    for (std::size_t j = 0; j < k; ++j) {
+        double squares = 0;
+        for (std::size_t r = 0; r < k; ++r) {
+            t.At(r, j) = r == j ? 1 : Uniform(random, 0, .35);
+            squares += t.At(r, j) * t.At(r, j);
+        }
+        for (std::size_t r = 0; r < k; ++r) {
+            t.At(r, j) /= std::sqrt(squares);
+        }
     }
-    if (peer.size() >= 3) {
-        std::printf(" %20.12f %8.2f %6.0f", peer[0], peer[1], peer[2]);
-    } else if (!peer.empty()) {
-        std::printf(" %20.12f", peer[0]);
+    calc::Matrix<double> phi(k, k);
+    for (std::size_t p = 0; p < k; ++p) {
+        for (std::size_t q = 0; q < k; ++q) {
+            for (std::size_t r = 0; r < k; ++r) {
+                phi.At(p, q) += t.At(r, p) * t.At(r, q);
+            }
+        }
+        phi.At(p, p) = 1;
+    }
+    return phi;
+}
+
+// Kavo's twelve starts, each k rows of the file: the identity, the Procrustes rotation, the ten
+// random starts; the random ones alone where B holds factor correlations (Kavo's first two
+// starts are then T's of B L that the file does not hold, the random ones the same T's).
+std::string StartsText(const calc::Comparison &comparison, std::size_t k, bool randomOnly) {
+    calc::Matrix<double> identity(k, k);
+    for (std::size_t j = 0; j < k; ++j) {
+        identity.At(j, j) = 1;
+    }
+    std::string text = randomOnly ? std::string() : Text(identity) + Text(comparison.Rotation);
+    for (int r = 1; r <= calc::kDefaultRandomStarts; ++r) {
+        text += Text(calc::RandomStart(k, r));
+    }
+    return text;
+}
+
+void StartRow(const std::string &name, const calc::ObliqueStart &kavo,
+              const std::vector<double> &peer) {
+    std::printf("    %-16s %18.10f %7.2f %6d %-9s", name.c_str(), kavo.Criterion,
+                std::log10(kavo.GradientNorm), kavo.Iterations,
+                kavo.End == calc::StartEnd::Converged ? "converged" : "not");
+    if (peer.size() >= 5) {
+        std::printf(" %18.10f %7.2f %6.0f %9s", peer[0], peer[1], peer[2], Time(peer[4]).c_str());
     }
     std::printf("\n");
 }
 
+struct Case {
+    std::string name;
+    std::size_t n, k;
+    bool random;     // A and B unrelated uniform matrices; else B = A T0' plus noise
+    bool peerStarts; // R runs Kavo's twelve starts at the common tolerance
+    int leave;       // R's leave-one-out: 0 none, 1 the downdate and the loop, 2 the downdate
+    bool phiB;       // B holds factor correlations: R rotates B L from Kavo's best T
+};
+
+// The tolerance on the projected gradient both sides reach from every start: R's line search
+// stalls near 1e-6 to 1e-7, so at Kavo's 1e-10 it runs to its 10,000 iterations.
+constexpr double kCommonTolerance = 1e-5;
+
 int RunCase(const Case &c, const std::string &script, const std::string &rscript, int repeats) {
-    const auto [columnsA, columnsB] = Matrices(c);
+    const auto [columnsA, columnsB] = Matrices(c.n, c.k, c.random);
     calc::SolutionPair pair;
     pair.A = SolutionOf(columnsA);
     pair.B = SolutionOf(columnsB);
+    if (c.phiB) {
+        pair.B.Correlations = CorrelationsFor(c.k);
+    }
     const calc::Comparison comparison = calc::Compare(pair);
     const unsigned threads = std::max(1U, std::thread::hardware_concurrency());
-    calc::ObliqueRotation rotation;
+    calc::ObliqueOptions common;
+    common.Tolerance = kCommonTolerance;
+    calc::ObliqueRotation rotation, atCommon;
     const double kavoStarts = Timed(
         repeats, [&] { rotation = calc::RotateObliquely(pair, comparison, {}, threads, {}, {}); });
     const double kavoStartsOne =
-        Timed(1, [&] { calc::RotateObliquely(pair, comparison, {}, 1, {}, {}); });
+        Timed(repeats, [&] { calc::RotateObliquely(pair, comparison, {}, 1, {}, {}); });
+    const double commonAll = Timed(repeats, [&] {
+        atCommon = calc::RotateObliquely(pair, comparison, common, threads, {}, {});
+    });
+    const double commonOne =
+        Timed(repeats, [&] { calc::RotateObliquely(pair, comparison, common, 1, {}, {}); });
     calc::LeaveOneOut left;
     const double kavoWithout =
         Timed(repeats, [&] { left = calc::RunLeaveOneOut(pair, comparison, threads, {}, {}); });
+    const double kavoWithoutOne =
+        Timed(repeats, [&] { calc::RunLeaveOneOut(pair, comparison, 1, {}, {}); });
     const std::vector<calc::CrossCultural> coefficients =
         calc::CrossCulturalAfterRotation(pair.A, comparison.Rotated);
 
-    std::printf("\n  %s: %zu variables x %zu factors\n", c.name.c_str(), c.n, c.k);
+    std::printf("\n  %s: %zu variables x %zu factors%s\n", c.name.c_str(), c.n, c.k,
+                c.phiB ? ", B with factor correlations (R rotates B L)" : "");
     if (!rotation.Rotated) {
         std::printf("    no start converged in Kavo\n");
         return 1;
@@ -214,10 +274,21 @@ int RunCase(const Case &c, const std::string &script, const std::string &rscript
         std::ofstream(folder / "a.txt") << Text(pair.A.Loadings);
         std::ofstream(folder / "b.txt") << Text(pair.B.Loadings);
         std::ofstream(folder / "t.txt") << Text(rotation.Rotation);
-        const std::string command = rscript + " " + script + " " + (folder / "a.txt").string() +
-                                    " " + (folder / "b.txt").string() + " " +
-                                    (folder / "t.txt").string() + " " + (c.peerAll ? "10" : "-1") +
-                                    " 1 > " + (folder / "peer.txt").string();
+        if (c.peerStarts) {
+            std::ofstream(folder / "starts.txt") << StartsText(comparison, c.k, c.phiB);
+        }
+        if (c.phiB) {
+            std::ofstream(folder / "phi.txt") << Text(*pair.B.Correlations);
+        }
+        char eps[32];
+        std::snprintf(eps, sizeof eps, "%g", kCommonTolerance);
+        const std::string command =
+            rscript + " " + script + " " + (folder / "a.txt").string() + " " +
+            (folder / "b.txt").string() + " " + (folder / "t.txt").string() + " " +
+            (c.peerStarts ? (folder / "starts.txt").string() : std::string("-")) + " " + eps + " " +
+            std::to_string(c.leave) +
+            (c.phiB ? " " + (folder / "phi.txt").string() : std::string()) + " > " +
+            (folder / "peer.txt").string();
         const int status = std::system(command.c_str());
         peer = ReadPeer(folder / "peer.txt", peerName);
         std::filesystem::remove_all(folder);
@@ -229,59 +300,106 @@ int RunCase(const Case &c, const std::string &script, const std::string &rscript
     const auto peerTime = [&](const char *name) {
         return peer.count(name) ? peer[name].front() : 0.0;
     };
-    std::printf("    %-46s %10s %10s %9s   (R: %s)\n", "", "Kavo", "R", "Kavo / R",
+    std::printf("    %-52s %10s %10s %9s   (R: %s, one thread)\n", "", "Kavo", "R", "Kavo / R",
                 peerName.c_str());
     const auto timeRow = [](const std::string &what, double kavo, double other) {
-        std::printf("    %-46s %10s %10s", what.c_str(), Time(kavo).c_str(),
+        std::printf("    %-52s %10s %10s", what.c_str(), Time(kavo).c_str(),
                     other > 0 ? Time(other).c_str() : "");
         if (other > 0) {
             std::printf(" %9.4f", kavo / other);
         }
         std::printf("\n");
     };
-    if (c.peerAll) {
-        timeRow("12 starts, " + std::to_string(threads) + " threads", kavoStarts,
-                peerTime("time_starts"));
-        timeRow("12 starts, 1 thread", kavoStartsOne, peerTime("time_starts"));
-    } else {
-        timeRow("12 starts, " + std::to_string(threads) + " threads", kavoStarts, 0);
-        timeRow("12 starts, 1 thread", kavoStartsOne, 0);
+    const std::string all = std::to_string(threads) + " threads";
+    const double rStarts = peerTime("time_starts");
+    char tolerance[32];
+    std::snprintf(tolerance, sizeof tolerance, "%.0e", kCommonTolerance);
+    timeRow("12 starts at " + std::string(tolerance) + ", 1 thread", commonOne, rStarts);
+    timeRow("12 starts at " + std::string(tolerance) + ", " + all, commonAll, rStarts);
+    timeRow("12 starts at 1e-10 (Kavo's own), 1 thread", kavoStartsOne, 0);
+    timeRow("12 starts at 1e-10 (Kavo's own), " + all, kavoStarts, 0);
+    const double rDowndate = peerTime("time_downdate");
+    timeRow(std::to_string(c.n) + " variables left out (downdate), 1 thread", kavoWithoutOne,
+            rDowndate);
+    timeRow(std::to_string(c.n) + " variables left out (downdate), " + all, kavoWithout, rDowndate);
+    if (peer.count("time_without")) {
+        timeRow("  R rotating again without each variable (not like for like)", kavoWithoutOne,
+                peerTime("time_without"));
     }
-    timeRow(std::to_string(c.n) + " variables left out, " + std::to_string(threads) + " threads",
-            kavoWithout, peerTime("time_without"));
-    std::printf("    %-22s %20s %8s %6s %-10s %20s %8s %6s\n", "start", "Kavo criterion", "log10 g",
-                "iter", "", "R criterion", "log10 g", "iter");
-    StartRow("identity", &rotation.Starts[0], peer["identity"]);
-    StartRow("Procrustes", &rotation.Starts[1], peer["procrustes"]);
-    const calc::ObliqueStart *bestRandom = nullptr;
-    for (std::size_t s = 2; s < rotation.Starts.size(); ++s) {
-        if (rotation.Starts[s].End == calc::StartEnd::Converged &&
-            (!bestRandom || rotation.Starts[s].Criterion < bestRandom->Criterion)) {
-            bestRandom = &rotation.Starts[s];
+    std::printf("    at %s, the same starts: %-4s %18s %7s %6s %-9s %18s %7s %6s %9s\n", tolerance,
+                "", "Kavo criterion", "log10 g", "iter", "", "R criterion", "log10 g", "iter",
+                "R time");
+    for (std::size_t s = 0; s < atCommon.Starts.size(); ++s) {
+        std::vector<double> row;
+        const std::size_t p = s - (c.phiB ? 2 : 0); // R's row of this start
+        if (s >= (c.phiB ? 2U : 0U) && peer.count("start") && 5 * p + 5 <= peer["start"].size()) {
+            row.assign(peer["start"].begin() + static_cast<std::ptrdiff_t>(5 * p),
+                       peer["start"].begin() + static_cast<std::ptrdiff_t>(5 * p + 5));
         }
+        StartRow(calc::StartName(atCommon.Starts[s]), atCommon.Starts[s], row);
     }
-    StartRow("best of 10 random", bestRandom, peer["random_best"]);
-    std::printf("    Kavo: best start %s, %zu of %zu starts reach it, %zu minima, %zu not "
-                "converged\n",
+    int longest = 0;
+    for (const calc::ObliqueStart &start : rotation.Starts) {
+        longest = std::max(longest, start.Iterations);
+    }
+    std::printf("    Kavo at 1e-10: best start %s, %zu of %zu starts reach it, %zu minima, %zu "
+                "not converged; iterations per start:",
                 calc::StartName(rotation.Starts[rotation.Best]).c_str(), rotation.Reaching,
                 rotation.Starts.size(), rotation.Minima, rotation.Failed);
+    for (const calc::ObliqueStart &start : rotation.Starts) {
+        std::printf(" %d", start.Iterations);
+    }
+    std::printf(" (longest %d)\n", longest);
     const std::vector<double> &fromKavo = peer["kavo"];
     if (fromKavo.size() >= 4) {
-        std::printf("    R from Kavo's best T: log10 of R's projected gradient %.2f there, %.2f "
-                    "after %.0f iterations\n",
-                    fromKavo[3], fromKavo[1], fromKavo[2]);
+        std::printf(
+            "    R from Kavo's best T at 1e-10: log10 of R's projected gradient %.2f there, "
+            "%.2f after %.0f iterations\n",
+            fromKavo[3], fromKavo[1], fromKavo[2]);
         std::vector<double> kavoCoefficients;
         for (const calc::CrossCultural &f : coefficients) {
             kavoCoefficients.insert(kavoCoefficients.end(),
                                     {f.Identity.Value, f.Additivity.Value, f.Linearity.Value});
         }
-        std::printf("    Same figures, largest |Kavo - R|: criterion %.1e, Phi %.1e, pattern "
-                    "%.1e; identity, additivity, linearity %.1e; left out %.1e\n",
+        std::printf("    Same figures, largest |Kavo - R| (R's Phi and pattern at Kavo's T): "
+                    "criterion %.1e, Phi %.1e, pattern %.1e",
                     std::fabs(fromKavo[0] - rotation.Starts[rotation.Best].Criterion),
                     MaxDifference(rotation.Correlations.Values(), peer["phi"]),
-                    MaxDifference(rotation.Pattern.Values(), peer["pattern"]),
-                    MaxDifference(kavoCoefficients, peer["coefficients"]),
-                    MaxDifference(left.Without, peer["without"]));
+                    MaxDifference(rotation.Pattern.Values(), peer["pattern"]));
+        if (!c.phiB) {
+            std::printf("; identity, additivity, linearity %.1e",
+                        MaxDifference(kavoCoefficients, peer["coefficients"]));
+        }
+        if (peer.count("without")) {
+            std::printf("; left out %.1e (R's downdate)",
+                        MaxDifference(left.Without, peer["without"]));
+        }
+        if (peer.count("without_again")) {
+            std::printf(", %.1e (R's rotation again)",
+                        MaxDifference(left.Without, peer["without_again"]));
+        }
+        std::printf("\n");
+    }
+    if (c.phiB) {
+        // The common part: Lambda Phi Lambda' against B Phi_B B', relative to its largest cell.
+        double largest = 0, off = 0;
+        for (std::size_t i = 0; i < c.n; ++i) {
+            for (std::size_t m = 0; m < c.n; m += 7) {
+                double fitted = 0, pasted = 0;
+                for (std::size_t p = 0; p < c.k; ++p) {
+                    for (std::size_t q = 0; q < c.k; ++q) {
+                        fitted += rotation.Pattern.At(i, p) * rotation.Correlations.At(p, q) *
+                                  rotation.Pattern.At(m, q);
+                        pasted += pair.B.At(i, p) * pair.B.Correlations->At(p, q) * pair.B.At(m, q);
+                    }
+                }
+                largest = std::max(largest, std::fabs(pasted));
+                off = std::max(off, std::fabs(fitted - pasted));
+            }
+        }
+        std::printf("    Lambda Phi Lambda' against B Phi_B B': largest difference %.1e (largest "
+                    "cell %.2f)\n",
+                    off, largest);
     }
     return 0;
 }
@@ -307,17 +425,18 @@ int main(int argc, char **argv) {
         }
     }
     std::printf("Oblique target rotation (identity, Procrustes and 10 random starts) and each "
-                "variable left out, against R on the same matrices\n");
-    std::printf("(Kavo: medians of %d runs; R: one run; R's starts are its own Random.Start)\n",
+                "variable left out, against R on the same matrices, from the same starts\n");
+    std::printf("(Kavo: medians of %d runs; R: one run on one thread, GPArotation's targetQ at "
+                "the tolerance both reach and from Kavo's best T)\n",
                 repeats);
     int status = 0;
-    for (const Case &c : {Case{"real-looking, correlated factors", 300, 6, false, true},
-                          Case{"random matrices", 100, 4, true, true},
-                          Case{"real-looking, large", 2000, 20, false, false}}) {
-        status |= RunCase(c, script, rscript, repeats);
+    for (const Case &c :
+         {Case{"real-looking, correlated factors", 300, 6, false, true, 1, false},
+          Case{"random matrices", 100, 4, true, true, 1, false},
+          Case{"real-looking, correlated factors", 300, 6, false, true, 0, true},
+          Case{"real-looking, large", 2000, 20, false, false, 2, false},
+          Case{"real-looking, at the window's limit", 10'000, 50, false, false, 2, false}}) {
+        status |= RunCase(c, script, rscript, c.n >= 10'000 ? 1 : repeats);
     }
-    // At the window's limit, Kavo alone: R takes minutes here.
-    status |=
-        RunCase({"real-looking, at the window's limit", 10'000, 50, false, false}, "", rscript, 1);
     return status;
 }

@@ -275,7 +275,7 @@ double Normal(SplitMix64 &random) {                                             
 
 // Random start `number`: the orthogonal factor of a matrix of normal deviates, from Kavo's
 // generator seeded from the fixed seed and the number alone.
-Dense RandomStart(Eigen::Index k, int number) {
+Dense RandomStartOf(Eigen::Index k, int number) {
     SplitMix64 random(SplitMix64(kSeed + static_cast<std::uint64_t>(number)).Next());
     Dense z(k, k);
     for (Eigen::Index j = 0; j < k; ++j) {
@@ -327,6 +327,10 @@ void Summarise(ObliqueRotation &out, const std::vector<double> &scaledCriteria) 
 
 } // namespace
 
+Matrix<double> RandomStart(std::size_t k, int number) {
+    return FromDense(RandomStartOf(static_cast<Eigen::Index>(k), number));
+}
+
 std::string StartName(const ObliqueStart &start) {
     switch (start.Kind) {
     case StartKind::Identity:
@@ -359,7 +363,7 @@ ObliqueRotation RotateObliquely(const SolutionPair &pair, const Comparison &comp
     ends.push_back(UnitColumns(asPasted * Map(comparison.Rotation)));
     out.Starts.push_back({StartKind::Procrustes});
     for (int r = 1; r <= std::clamp(options.RandomStarts, 0, kMaxRandomStarts); ++r) {
-        ends.push_back(RandomStart(k, r));
+        ends.push_back(RandomStartOf(k, r));
         out.Starts.push_back({StartKind::Random, r});
     }
     const auto count = static_cast<std::int64_t>(ends.size());

@@ -87,6 +87,10 @@ struct ObliqueRotation {
     double Rms = 0;
 };
 
+// Random start `number` (from 1) over k factors: an orthogonal matrix from Kavo's generator
+// seeded from a fixed seed and the number alone, the T the search starts from.
+Matrix<double> RandomStart(std::size_t k, int number);
+
 // B rotated obliquely toward A, its factor j toward A's factor j, from the identity, from
 // comparison.Rotation and from options.RandomStarts random starts. The starts run on `threads`
 // threads (0: one per processor) with the same figures on any number of them; it stops early,

@@ -441,3 +441,86 @@ TEST(BandsAfterRotation, TheBaselineStaysOrthogonalWithTheObliqueRotation) {
 }
 
 } // namespace
+
+// ---- Factor correlations compared ----
+
+calc::Matrix<double> Correlations(std::size_t k, double r) {
+    calc::Matrix<double> phi(k, k, r);
+    for (std::size_t j = 0; j < k; ++j) {
+        phi.At(j, j) = 1;
+    }
+    return phi;
+}
+
+// With both solutions' factor correlations and the oblique rotation: a row per pair of A's
+// factors, A's correlation and the rotated B's, their difference, and a line with the largest
+// |difference| and their root mean square, each recomputed here.
+TEST(CorrelationsCompared, SetBsAfterTheRotationAgainstAs) {
+    Rotated r;
+    r.pair = kavotest::PairOf(kavotest::bechtoldt::kA, kavotest::bechtoldt::kB);
+    r.pair.A.Correlations = Correlations(5, .25);
+    r.pair.B.Correlations = Correlations(5, .15);
+    r.figures = calc::Compare(r.pair);
+    r.oblique = calc::RotateObliquely(r.pair, r.figures, {}, 1, {}, {});
+    ASSERT_TRUE(r.oblique.Rotated);
+    const calc::Results results{&r.pair, &r.figures, nullptr, nullptr, &r.oblique};
+    const auto tables = Tables(calc::ExchangeText(calc::ResultTables(results)));
+    const std::vector<Strings> &rows = TableOf(tables, "Factor correlations compared");
+    ASSERT_EQ(rows.size(), 11U);
+    EXPECT_EQ(rows[0], (Strings{"A factor", "A factor", "A", "B", "Difference"}));
+    long double squares = 0;
+    double largest = 0;
+    std::size_t row = 1;
+    for (std::size_t p = 0; p < 5; ++p) {
+        for (std::size_t q = p + 1; q < 5; ++q, ++row) {
+            const double b = r.oblique.Correlations.At(p, q);
+            EXPECT_EQ(rows[row][0], r.pair.FactorNamesA[p]);
+            EXPECT_EQ(rows[row][1], r.pair.FactorNamesA[q]);
+            EXPECT_EQ(rows[row][2], "0.25");
+            EXPECT_EQ(rows[row][3], calc::PlainText(b));
+            EXPECT_EQ(rows[row][4], calc::PlainText(b - .25));
+            squares += (static_cast<long double>(b) - .25) * (b - .25);
+            largest = std::max(largest, std::fabs(b - .25));
+        }
+    }
+    const std::string line =
+        calc::PageLine(calc::DesignOf(calc::ResultKind::CorrelationsCompared), results);
+    EXPECT_NE(line.find("Largest |difference| " + calc::Fixed(largest, 3)), std::string::npos)
+        << line;
+    EXPECT_NE(line.find("root mean square of the differences " +
+                        calc::Fixed(static_cast<double>(std::sqrt(squares / 10)), 3) + "."),
+              std::string::npos)
+        << line;
+    // The structure against A's structure A Phi_A.
+    const std::vector<Strings> &solution = TableOf(tables, "Solution congruence");
+    const calc::Matrix<double> structureA = calc::StructureOf(r.pair.A);
+    const Independent whole = Coefficients(structureA.Values(), r.oblique.Structure.Values());
+    ExpectPrinted(solution[1][4], whole.c, "the structure's c against A Phi_A");
+}
+
+// Without a rotation (unequal numbers of factors) B's pair is taken through the matching, its
+// sign reversed where one factor of it is reflected; without A's correlations there is nothing
+// to compare.
+TEST(CorrelationsCompared, GoThroughTheMatchingWithoutARotation) {
+    const Columns a{{.8, .7, .1, .05, .6}, {.1, .05, .7, .8, .2}};
+    const Columns b{
+        {.75, .72, .12, .02, .55}, {-.12, -.04, -.72, -.75, -.18}, {.3, -.2, .1, .4, -.5}};
+    calc::SolutionPair pair = kavotest::PairOf(a, b);
+    pair.A.Correlations = Correlations(2, .4);
+    calc::Matrix<double> phiB = Correlations(3, .1);
+    phiB.At(0, 1) = phiB.At(1, 0) = .3;
+    pair.B.Correlations = phiB;
+    const calc::Comparison figures = calc::Compare(pair);
+    ASSERT_FALSE(figures.HasProcrustes);
+    ASSERT_EQ(figures.Pairs.size(), 2U);
+    ASSERT_EQ(figures.Pairs[1].B, 1U);
+    ASSERT_TRUE(figures.Pairs[1].Reflected);
+    const calc::Results results{&pair, &figures, nullptr, nullptr, nullptr};
+    const auto tables = Tables(calc::ExchangeText(calc::ResultTables(results)));
+    const std::vector<Strings> &rows = TableOf(tables, "Factor correlations compared");
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_EQ(rows[1], (Strings{"F1", "F2", "0.4", "-0.3", calc::PlainText(-.3 - .4)}));
+    pair.A.Correlations.reset();
+    EXPECT_FALSE(calc::Applies(calc::DesignOf(calc::ResultKind::CorrelationsCompared),
+                               {&pair, &figures, nullptr, nullptr, nullptr}));
+}
