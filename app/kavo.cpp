@@ -6,6 +6,7 @@
 #include "ui/commands.h"
 #include "ui/comparewnd.h"
 #include "ui/controlwnd.h"
+#include "ui/manywnd.h"
 
 #include <QIcon>
 #include <QTimer>
@@ -65,6 +66,11 @@ bool Kavo::CompareMenuItem_Action() {
     return false;
 }
 
+bool Kavo::ManyMenuItem_Action() {
+    ui::ManyWnd()->Show();
+    return false;
+}
+
 bool Kavo::ReportMenuItem_Action() {
     if (class ui::ControlWnd *calculator = ui::OpenControlWnd())
         calculator->ReportMenuItem_Action();
@@ -104,10 +110,11 @@ void StartUp(Kavo &kavo) {
     kavo.MenuBar = Menu();
     kavo.Register();
     kavo.AddMenuHandler(ui::cmd::AboutMenuItem, [&kavo] { return kavo.AboutMenuItem_Action(); });
-    // Every window with the menu bar opens the Compare window and the Report window: none of
+    // Every window with the menu bar opens the Compare windows and the Report window: none of
     // them handles these commands itself, so the bar passes them to the application.
     kavo.AddMenuHandler(ui::cmd::CompareMenuItem,
                         [&kavo] { return kavo.CompareMenuItem_Action(); });
+    kavo.AddMenuHandler(ui::cmd::ManyMenuItem, [&kavo] { return kavo.ManyMenuItem_Action(); });
     kavo.AddMenuHandler(ui::cmd::ReportMenuItem, [&kavo] { return kavo.ReportMenuItem_Action(); });
 
     // The default window, visible by its design. While it is up, what the main window shows

@@ -15,6 +15,7 @@ public:
     bool AboutPim_Action();
     bool AboutMenuItem_Action();
     bool CompareMenuItem_Action();
+    bool ManyMenuItem_Action();
     bool ReportMenuItem_Action();
     // The report needs a calculation in the main window that ran to the end.
     bool CommandAvailable(const tk::Command &command) const override;

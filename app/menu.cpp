@@ -50,6 +50,7 @@ const ItemRow kItems[] = {
     {&kWindowMenu, cmd::DescriptionMenuItem, Kind::Plain, "Description", ""},
     {&kWindowMenu, cmd::ReportMenuItem, Kind::Plain, "Report", "Ctrl+R"},
     {&kWindowMenu, cmd::CompareMenuItem, Kind::Plain, "Compare Solutions", "Ctrl+L"},
+    {&kWindowMenu, cmd::ManyMenuItem, Kind::Plain, "Compare Many Solutions", "Ctrl+Shift+L"},
     {&kWindowMenu, Command{"UntitledMenu6"}, Kind::Plain, "", ""},
     {&kWindowMenu, Command{"UntitledMenu5"}, Kind::Apple, "", ""},
     {nullptr, Command{"UntitledMenu4"}, Kind::Plain, "", ""},

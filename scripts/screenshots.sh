@@ -125,3 +125,49 @@ compare_shot() {
 }
 
 compare_shot compare.png
+
+# Six waves of a questionnaire of 12 items and 3 factors, the fifth with its third factor lost
+# to noise, each as a spreadsheet block with item names and a header.
+wave() {
+    /usr/bin/python3 - "$1" <<'PY'
+import random, sys
+s = int(sys.argv[1])
+rng = random.Random(100 + s)
+print("\tExtraversion\tAgreeableness\tConscientiousness")
+for i in range(12):
+    row = [round(rng.uniform(.55, .8) if j == i % 3 else rng.uniform(-.12, .12), 3) for j in range(3)]
+    if s == 5:
+        row[2] = round(rng.uniform(-.5, .5), 3)
+    print("item%d\t%s" % (i + 1, "\t".join(str(v) for v in row)))
+PY
+}
+
+many_shot() {
+    start_kavo
+    xdotool key ctrl+shift+l
+    many=$(window "$pid" '^Compare Many')
+    xdotool windowmove --sync "$main" 1200 0
+    xdotool windowactivate --sync "$many"
+    sleep 0.5
+    waves=$(mktemp -d)
+    for s in 1 2 3 4 5 6; do
+        wave "$s" >"$waves/$s.tsv"
+        xclip -selection clipboard <"$waves/$s.tsv"
+        sleep 0.3
+        xdotool windowactivate --sync "$many" key ctrl+shift+v
+        sleep 0.5
+    done
+    xdotool windowactivate --sync "$many" key ctrl+Return
+    sleep 3
+    # The third page, Factor congruence, by its tab.
+    eval "$(xdotool getwindowgeometry --shell "$many")"
+    xdotool mousemove --window "$many" 215 318 click 1
+    sleep 1
+    import -window "$many" "$out/$1"
+    echo "$out/$1"
+    rm -rf "$waves"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}
+
+many_shot many.png

@@ -24,6 +24,7 @@ inline constexpr Command ControlMenuItem{"ControlMenuItem"};
 inline constexpr Command DescriptionMenuItem{"DescriptionMenuItem"};
 inline constexpr Command ReportMenuItem{"ReportMenuItem"};
 inline constexpr Command CompareMenuItem{"CompareMenuItem"};
+inline constexpr Command ManyMenuItem{"ManyMenuItem"};
 inline constexpr Command AboutMenuItem{"AboutMenuItem"};
 
 } // namespace ui::cmd

@@ -9,6 +9,7 @@
 #include "ui/commands.h"
 #include "ui/controlwnd.h"
 #include "ui/descriptionwnd.h"
+#include "ui/solutionfile.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -267,85 +268,6 @@ constexpr qsizetype kWidestSolution =
     (kNameWidth + qsizetype{calc::kMaxFactors} * kLoadingWidth + 1);
 constexpr tk::PasteLimits kSolutionPaste{.characters = 16'000'000, .lineCharacters = 10'000};
 static_assert(kWidestSolution <= kSolutionPaste.characters);
-
-// The file dialog's choices: the forms a table of loadings is saved in, or any file.
-constexpr char kSolutionFiles[] = "Tables as text (*.csv *.tsv *.tab *.txt *.dat);;All files (*)";
-
-// A file's text for a solution field, or why it has none; and what the user should know of a
-// text that went in.
-struct FileReading {
-    QString Text;
-    QString Problem;
-    QString Note;
-};
-
-FileReading Refused(const QString &problem) {
-    FileReading refused;
-    refused.Problem = problem + QStringLiteral(" The field is left as it was.");
-    return refused;
-}
-
-// The name of a file in a message, from the bytes of its path.
-QString FileName(const QByteArray &path) {
-    return QStringLiteral("\u201C%1\u201D").arg(QFileInfo(QFile::decodeName(path)).fileName());
-}
-
-FileReading ReadSolutionFile(const QByteArray &path, qsizetype mostCharacters) {
-    const QString name = FileName(path);
-    const QLocale english(QLocale::English);
-    // No text the field may take is longer in bytes: a UTF-16 CR LF is four bytes for one
-    // character. No more is ever read into memory, whatever size the file reports.
-    const auto mostBytes = static_cast<std::size_t>(4 * mostCharacters + 4);
-    const calc::FileBytes file = calc::ReadFileBytes(path.toStdString(), mostBytes);
-    const auto reason = [&file] { return QString::fromStdString(calc::ErrorText(file.Error)); };
-    switch (file.Result) {
-    case calc::FileRead::Read:
-        break;
-    case calc::FileRead::CannotOpen:
-        return Refused(QStringLiteral("Kavo cannot read the file %1: %2.").arg(name, reason()));
-    case calc::FileRead::NotAFile:
-        return Refused(QStringLiteral("Kavo opens ordinary files only, and %1 is %2. Open the "
-                                      "file that holds the loadings.")
-                           .arg(name, QString::fromStdString(file.Kind)));
-    case calc::FileRead::TooLarge:
-        return Refused((file.Size > 0
-                            ? QStringLiteral("The file %1 is too large for the field: %2 bytes, "
-                                             "and the field holds at most %3 characters.")
-                                  .arg(name, english.toString(file.Size))
-                            : QStringLiteral("The file %1 is too large for the field: more than "
-                                             "%2 bytes, and the field holds at most %3 "
-                                             "characters.")
-                                  .arg(name, english.toString(static_cast<qulonglong>(mostBytes))))
-                           .arg(english.toString(mostCharacters)));
-    case calc::FileRead::ReadFailed:
-        return Refused(QStringLiteral("Kavo could not read the file %1: %2.").arg(name, reason()));
-    }
-    calc::FileText text = calc::DecodeFile(file.Bytes);
-    switch (text.Kind) {
-    case calc::FileKind::Workbook:
-        return Refused(QStringLiteral("The file %1 is a spreadsheet workbook, not text. Save "
-                                      "the sheet as CSV or as tab-separated text and open that, "
-                                      "or copy its cells and paste them.")
-                           .arg(name));
-    case calc::FileKind::Binary:
-        return Refused(QStringLiteral("The file %1 is not text. Open the loadings saved as CSV, "
-                                      "tab-separated or plain text, or copy them and paste "
-                                      "them.")
-                           .arg(name));
-    case calc::FileKind::Text:
-        break;
-    }
-    if (text.Text.empty())
-        return Refused(QStringLiteral("The file %1 is empty.").arg(name));
-    FileReading reading;
-    reading.Text = QString::fromUtf8(text.Text.data(), static_cast<qsizetype>(text.Text.size()));
-    if (text.From == calc::Encoding::Windows1252)
-        reading.Note = QStringLiteral("The file %1 is neither UTF-8 nor UTF-16 text, so Kavo "
-                                      "read it as Windows-1252 (Western European). If a name "
-                                      "looks wrong, save the file as UTF-8 and open it again.")
-                           .arg(name);
-    return reading;
-}
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -950,7 +872,8 @@ void CompareWnd::OpenFileInto(tk::TextArea &field, const QString &dialogTitle) {
 }
 
 void CompareWnd::PutFileInto(tk::TextArea &field, const QByteArray &path) {
-    const FileReading file = ReadSolutionFile(path, field.CurrentPasteLimits().characters);
+    const FileReading file =
+        ReadSolutionFile(path, field.CurrentPasteLimits().characters, QStringLiteral("the field"));
     if (!file.Problem.isEmpty()) {
         tk::MessageDialog::Show(file.Problem);
         return;

@@ -624,6 +624,14 @@ QString FileDialog::OpenFile(const QString &title, const QString &filter) {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QString(), filter);
 }
 
+QStringList FileDialog::OpenFiles(const QString &title, const QString &filter) {
+    if (OpenDialog()) {
+        const QString paths = OpenDialog()(title);
+        return paths.isEmpty() ? QStringList() : paths.split(QLatin1Char('\n'));
+    }
+    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, QString(), filter);
+}
+
 QString FileDialog::SaveFile(const QString &title, const QStringList &filters,
                              const QString &name) {
     if (OpenDialog())
@@ -653,6 +661,13 @@ void Clipboard::SetText(const QString &text) {
     QApplication::clipboard()->setText(
         QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 #endif
+}
+
+QString Clipboard::Text() {
+    QString text = QApplication::clipboard()->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
 } // namespace tk

@@ -198,6 +198,9 @@ void SetDialog(std::function<std::unique_ptr<QPrinter>()> dialog);
 namespace FileDialog {
 // The chosen file's path, or "" when the user cancels. filter is Qt's ("CSV (*.csv);;All (*)").
 QString OpenFile(const QString &title, const QString &filter);
+// The chosen files' paths, none when the user cancels; a check's stand-in (SetDialog) answers
+// with the paths one a line.
+QStringList OpenFiles(const QString &title, const QString &filter);
 // Where to save: filters as "Name (*.ext)", the first the default, its extension added to a name
 // typed without one; name the file proposed. The path chosen, or "" when the user cancels.
 QString SaveFile(const QString &title, const QStringList &filters, const QString &name);
@@ -209,6 +212,8 @@ namespace Clipboard {
 // Puts a text of Kavo's (lines ended by CR LF) on the clipboard as plain text, its lines ended
 // as the platform's own programs end them: LF on Linux and macOS, CR LF on Windows.
 void SetText(const QString &text);
+// The clipboard's plain text, its lines ended by CR LF; "" when it holds none.
+QString Text();
 } // namespace Clipboard
 
 } // namespace tk

@@ -2,6 +2,7 @@
 #include "app/toolkit/design.h"
 
 #include "app/toolkit/controls.h"
+#include "app/toolkit/listtable.h"
 #include "app/toolkit/panels.h"
 #include "app/toolkit/scatterplot.h"
 #include "app/toolkit/tables.h"
@@ -207,6 +208,12 @@ QWidget *MakeControl(QWidget &content, const ControlDesign &row) {
         for (const char *choice : row.choices)
             menu->addItem(QString::fromUtf8(choice));
         control = menu;
+        break;
+    }
+    case Kind::ListTable: {
+        auto *list = new ListTable(&content);
+        list->setFont(FontOf(row));
+        control = list;
         break;
     }
     }

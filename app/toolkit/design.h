@@ -24,6 +24,7 @@ enum class Kind {
     TabPanel,
     CheckBox,
     PopupMenu,
+    ListTable,
 };
 
 // The control classes, one of each kind.
@@ -38,6 +39,7 @@ class ProgressBar;
 class TabPanel;
 class CheckBox;
 class PopupMenu;
+class ListTable;
 
 // The kind of control each control class is made from; no kind for any other class.
 template <class C> struct KindOf;
@@ -52,6 +54,7 @@ template <> struct KindOf<ProgressBar> { static constexpr Kind kind = Kind::Prog
 template <> struct KindOf<TabPanel> { static constexpr Kind kind = Kind::TabPanel; };
 template <> struct KindOf<CheckBox> { static constexpr Kind kind = Kind::CheckBox; };
 template <> struct KindOf<PopupMenu> { static constexpr Kind kind = Kind::PopupMenu; };
+template <> struct KindOf<ListTable> { static constexpr Kind kind = Kind::ListTable; };
 
 // A control's name in its window's design table, with the kind of control it names. A window
 // defines each name once, as a ControlName of the control's class, beside its table: the row

@@ -77,7 +77,7 @@ public:
                 Qt::AlignVCenter |
                 (Cell(index.row(), index.column()).Number ? Qt::AlignRight : Qt::AlignLeft));
         case Qt::FontRole:
-            if (Marked(index.row())) {
+            if (Marked(index.row()) || Cell(index.row(), index.column()).Bold) {
                 QFont bold;
                 bold.setBold(true);
                 return bold;

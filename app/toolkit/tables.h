@@ -22,6 +22,7 @@ struct TableCell {
     QString Copied;      // what copying takes; also the tooltip where it is not what the cell shows
     bool Number = false; // aligned to the right
     bool Shaded = false; // painted by Value on a heat map's scale
+    bool Bold = false;   // shown bold, as a marked row is
     double Value = 0;
 };
 

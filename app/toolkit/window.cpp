@@ -224,6 +224,53 @@ void Window::closeEvent(QCloseEvent *event) {
     event->accept(); // a kept window is hidden, any other one deleted
 }
 
+namespace {
+
+// Hands the window's taken keys to it before any shortcut sees them: the key's shortcut override
+// is accepted, so that no shortcut takes it, and the key press that follows runs its handler.
+class TakenKeyFilter : public QObject {
+public:
+    TakenKeyFilter(Window &window,
+                   const std::function<const std::function<void()> *(const QKeySequence &)> &find)
+        : QObject(&window), mWindow(window), mFind(find) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != &mWindow)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const std::function<void()> *run = mFind(QKeySequence(key->keyCombination()));
+        if (!run)
+            return false;
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            (*run)();
+        return true;
+    }
+
+private:
+    Window &mWindow;
+    std::function<const std::function<void()> *(const QKeySequence &)> mFind;
+};
+
+} // namespace
+
+void Window::TakeKey(const QKeySequence &key, std::function<void()> run) {
+    mTakenKeys.push_back({key, std::move(run)});
+    if (!mKeyFilter)
+        mKeyFilter = new TakenKeyFilter(*this, [this](const QKeySequence &pressed) {
+            for (const TakenKey &taken : mTakenKeys)
+                if (taken.key == pressed)
+                    return &taken.run;
+            return static_cast<const std::function<void()> *>(nullptr);
+        });
+}
+
 void Window::keyPressEvent(QKeyEvent *event) {
     if (Event_KeyDown(event->text()))
         event->accept();

@@ -6,12 +6,14 @@
 #include "app/toolkit/command.h"
 #include "app/toolkit/design.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <functional>
 #include <map>
 #include <span>
+#include <vector>
 
 namespace tk {
 
@@ -58,6 +60,10 @@ protected:
     // handler does not run (not even from the shortcut) while this says false.
     virtual bool CommandAvailable(const Command &) const { return true; }
 
+    // A key the window acts on itself wherever its focus is, ahead of the menu bar's shortcuts:
+    // a command of the bar bound to the same key does not run from it in this window.
+    void TakeKey(const QKeySequence &key, std::function<void()> run);
+
     // Makes the controls of a design table in order, each named after its row.
     void CreateControlsFrom(std::span<const ControlDesign> table);
 
@@ -82,6 +88,12 @@ private:
         MenuHandler run;
     };
     std::map<QString, Registered> mMenuHandlers;
+    struct TakenKey {
+        QKeySequence key;
+        std::function<void()> run;
+    };
+    std::vector<TakenKey> mTakenKeys;
+    QObject *mKeyFilter = nullptr; // made with the first taken key
     bool mClosed = false;
 };
 
