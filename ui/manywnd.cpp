@@ -296,8 +296,6 @@ void ManyWnd::CreateControls() {
     TakeKey(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { AddFilesBtn_Action(*AddFilesBtn()); });
     TakeKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V),
             [this] { AddClipboardBtn_Action(*AddClipboardBtn()); });
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
-        TakeKey(QKeySequence(Qt::CTRL | key), [this] { CompareBtn_Action(*CompareBtn()); });
     for (const calc::TableDesign &table : calc::ManyTableDesigns())
         if (table.Page.Name) {
             ResultTbl(table.Kind)->setAccessibleName(ResultPage(table.Kind)->accessibleName());
@@ -387,6 +385,7 @@ tk::TextArea *ManyWnd::NotesFld() const {
 void ManyWnd::AddMenuHandlers() {
     AddMenuHandler(cmd::ControlMenuItem, [this] { return ControlMenuItem_Action(); });
     AddMenuHandler(cmd::DescriptionMenuItem, [this] { return DescriptionMenuItem_Action(); });
+    AddMenuHandler(cmd::CompareNow, [this] { return CompareNow_Action(); });
     AddMenuHandler(cmd::SaveResults, [this] { return SaveResults_Action(); });
     AddMenuHandler(cmd::Print, [this] { return Print_Action(); });
 }
@@ -863,6 +862,12 @@ QString ManyWnd::ExchangeText() const {
 void ManyWnd::Event_Close() {
     StopWork();
     ShowNotes();
+}
+
+// File ▸ Compare (Ctrl+Return): Compare, wherever the focus is.
+bool ManyWnd::CompareNow_Action() {
+    CompareBtn_Action(*CompareBtn());
+    return false;
 }
 
 bool ManyWnd::ControlMenuItem_Action() {

@@ -61,6 +61,7 @@ public:
     void SolutionList_Edited(tk::ListTable &list, int row, const QString &name);
 
     void Event_Close() override;
+    bool CompareNow_Action();
     bool ControlMenuItem_Action();
     bool DescriptionMenuItem_Action();
     bool SaveResults_Action();

@@ -258,7 +258,9 @@ private slots:
         tk::FileDialog::SetDialog({});
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(saved.readAll()), text);
+        // Saved with the line ends of the clipboard's text.
+        QCOMPARE(QString::fromUtf8(saved.readAll()),
+                 QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         // The consensus and the oblique rotation do not go together.
         kavotest::MessageBoxes boxes;
         w->TargetBox()->setCurrentIndex(0);

@@ -165,7 +165,8 @@ private slots:
         QCOMPARE(menu("UntitledMenu0"), (QStringList{"Undo\tCtrl+Z", "-", "Cut\tCtrl+X",
                                                      "Copy\tCtrl+C", "Paste\tCtrl+V"}));
         QCOMPARE(menu("WindowMenu"), (QStringList{"Control", "Description", "Report\tCtrl+R",
-                                                  "Compare Solutions\tCtrl+L"}));
+                                                  "Compare Solutions\tCtrl+L",
+                                                  "Compare Many Solutions\tCtrl+Shift+L"}));
         QCOMPARE(menu("HelpMenu"), (QStringList{"About Kavo"}));
         QVERIFY(!mAbout->menuWidget() || !mAbout->menuWidget()->isVisible());
 
