@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ranges>
 
 namespace ui {
 
@@ -561,8 +562,8 @@ void ManyWnd::RemoveBtn_Action(tk::PushButton &) {
     const std::vector<int> rows = SolutionList()->SelectedRows();
     if (rows.empty())
         return;
-    for (auto at = rows.rbegin(); at != rows.rend(); ++at)
-        mEntries.erase(mEntries.begin() + *at);
+    for (const int row : std::ranges::reverse_view(rows))
+        mEntries.erase(mEntries.begin() + row);
     ShowList();
     Input_Changed();
 }

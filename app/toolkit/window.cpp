@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #if defined(KAVO_XCB) && QT_CONFIG(xcb)
@@ -231,8 +232,8 @@ namespace {
 class TakenKeyFilter : public QObject {
 public:
     TakenKeyFilter(Window &window,
-                   const std::function<const std::function<void()> *(const QKeySequence &)> &find)
-        : QObject(&window), mWindow(window), mFind(find) {
+                   std::function<const std::function<void()> *(const QKeySequence &)> find)
+        : QObject(&window), mWindow(window), mFind(std::move(find)) {
         qApp->installEventFilter(this);
     }
 

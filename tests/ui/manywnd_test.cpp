@@ -51,7 +51,7 @@ private:
     QTemporaryDir mFolder;
 
     QString File(const QString &name, const QString &text) {
-        const QString path = mFolder.filePath(name);
+        QString path = mFolder.filePath(name);
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write(text.toUtf8());
@@ -79,8 +79,12 @@ private:
 
     // Compare by Ctrl+Return, and the wait for its results and the baseline's.
     static void CompareNow(ManyWindow *w) {
+        w->activateWindow();
+        w->SolutionList()->setFocus();
+        QTRY_VERIFY(w->SolutionList()->hasFocus());
         QTest::keyClick(w->SolutionList(), Qt::Key_Return, Qt::ControlModifier);
-        QTRY_VERIFY(!w->Comparing() && !w->BaselineRunning() && !w->ExchangeText().isEmpty());
+        QTRY_VERIFY(!w->Comparing() && !w->BaselineRunning() && !w->Stale() &&
+                    !w->ExchangeText().isEmpty());
     }
 
 private slots:
@@ -252,7 +256,7 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Target\twave2\r\n")));
         QVERIFY(text.contains(QStringLiteral("Rotation\tOblique (target)\r\n")));
         QVERIFY(!text.contains(QStringLiteral("\r\nConsensus\r\n")));
-        const QString path = mFolder.filePath(QStringLiteral("results.tsv"));
+        QString path = mFolder.filePath(QStringLiteral("results.tsv"));
         tk::FileDialog::SetDialog([path](const QString &) { return path; });
         Item(w, "SaveResults")->trigger();
         tk::FileDialog::SetDialog({});
@@ -278,8 +282,10 @@ private slots:
         kavotest::MessageBoxes boxes(false);
         for (int s = 0; s < 3; ++s)
             w->AddText(SolutionText(s, s == 1));
+        w->SolutionList()->setFocus();
+        QTRY_VERIFY(w->SolutionList()->hasFocus());
         QTest::keyClick(w->SolutionList(), Qt::Key_Return, Qt::ControlModifier);
-        QTRY_VERIFY(!w->Adding() && !w->Comparing() && !w->BaselineRunning());
+        QTRY_VERIFY(!w->Adding() && !w->Comparing() && !w->BaselineRunning() && !w->Stale());
         QCOMPARE(w->Solutions(), std::size_t{6});
         // Named in the order they were pasted, as they came in.
         const int first = w->SolutionList()->CellText(3, 0).mid(9).toInt();
