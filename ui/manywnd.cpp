@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <ranges>
 
 namespace ui {
 
@@ -562,7 +561,9 @@ void ManyWnd::RemoveBtn_Action(tk::PushButton &) {
     const std::vector<int> rows = SolutionList()->SelectedRows();
     if (rows.empty())
         return;
-    for (const int row : std::ranges::reverse_view(rows))
+    // From the last, so that the rows still to go keep their places.
+    std::vector<int> last(rows.rbegin(), rows.rend());
+    for (const int row : last)
         mEntries.erase(mEntries.begin() + row);
     ShowList();
     Input_Changed();
