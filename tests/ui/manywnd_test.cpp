@@ -192,10 +192,10 @@ private slots:
         // The same comparison, computed apart from the window.
         std::vector<calc::NamedSolution> named;
         for (int s = 0; s < 3; ++s) {
-            calc::SolutionReading r = calc::ReadSolution(SolutionText(s).toStdString(), "x");
+            const std::string name = "wave" + std::to_string(s + 1);
+            calc::SolutionReading r = calc::ReadSolution(SolutionText(s).toStdString(), name);
             QVERIFY(r.Read);
-            named.push_back({"wave" + std::to_string(s + 1),
-                             "wave" + std::to_string(s + 1) + ".csv", std::move(r.Result)});
+            named.push_back({name, name + ".csv", std::move(r.Result)});
         }
         const calc::SetReading set = calc::LineUp(std::move(named), std::nullopt);
         QVERIFY(set.Read);
