@@ -4,7 +4,6 @@
 #include "calc/compare/resultfile.h"
 #include "calc/compare/solution.h"
 #include "calc/congruence.h"
-#include "calc/references.h"
 #include "calc/textfile.h"
 #include "ui/commands.h"
 #include "ui/controlwnd.h"
@@ -13,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -274,19 +274,6 @@ QString Text(std::string_view text) {
 }
 
 // The last line of the notes before the references: the methods and their sources.
-QString MethodsNote() {
-    namespace refs = calc::references;
-    return QStringLiteral("Matching by the Hungarian method %1; orthogonal Procrustes rotation %2; "
-                          "oblique target rotation %3 by gradient projection %4; identity, "
-                          "additivity and linearity coefficients %5; chance baseline %6, its "
-                          "share (b + 1) / (m + 1) %7; readings on the scales of %8 and %9, a "
-                          "band after a rotation beside the baseline %10.")
-        .arg(Text(refs::kKuhnCite), Text(refs::kSchoenemannCite), Text(refs::kBrowneCite),
-             Text(refs::kBernaardsCite), Text(refs::kZegersCite), Text(refs::kPaunonenCite),
-             Text(refs::kPhipsonCite), Text(refs::kLorenzoSevaCite), Text(refs::kMacCallumCite),
-             Text(refs::kBroadbooksCite));
-}
-
 bool FitsTheCalculator(std::size_t variables) {
     return variables <= static_cast<std::size_t>(calc::kCalculatorMaxVariables);
 }
@@ -335,9 +322,11 @@ void CompareWnd::CreateControls0() {
         // Results belong to the input they were computed from: any change of it makes them
         // the earlier input's.
         connect(field->document(), &QTextDocument::contentsChange, this,
-                [this](int, int removed, int added) {
-                    if (removed > 0 || added > 0)
+                [this, field](int, int removed, int added) {
+                    if (removed > 0 || added > 0) {
+                        (field == SolutionA() ? mFileA : mFileB).clear(); // no longer the file's
                         Input_Changed();
+                    }
                 });
     }
     BlanksBox()->Toggled = [this](tk::CheckBox &) { Input_Changed(); }; // the input read changes
@@ -507,6 +496,7 @@ CompareWnd::Outcome CompareWnd::CompareTexts(const std::string &a, const std::st
         compared->Oblique =
             calc::RotateObliquely(compared->Pair, compared->Figures, options, 0, stop, progress);
     }
+    compared->Settings = calc::PairSettings(choices.Run, compared->Pair, compared->Figures);
     outcome.Result = std::move(compared);
     return outcome;
 }
@@ -520,6 +510,15 @@ void CompareWnd::CompareBtn_Action(tk::PushButton &) {
     choices.Oblique = RotationBox()->currentIndex() == static_cast<int>(Rotation::Oblique);
     choices.Starts = WholeNumber(StartsFld()->Text(), 0, calc::kMaxRandomStarts);
     choices.Draws = DrawsFld()->Text();
+    choices.Run.Version = QCoreApplication::applicationVersion().toStdString();
+    const QDateTime now = QDateTime::currentDateTime();
+    choices.Run.When = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate).toStdString();
+    choices.Run.Oblique = choices.Oblique;
+    choices.Run.RandomStarts = choices.Starts.value_or(0);
+    choices.Run.Draws = WholeNumber(choices.Draws, 1, calc::kMaxDraws).value_or(0);
+    choices.Run.BlankCellsAsZero = choices.Reading.BlankCellsAsZero;
+    choices.Run.FileA = mFileA.toStdString();
+    choices.Run.FileB = mFileB.toStdString();
     BaselineBar()->SetBusy();
     mComparison.Start(
         [this, a, b, choices](const std::stop_token &stop, const BackgroundRun::Post &post) {
@@ -768,7 +767,7 @@ void CompareWnd::ShowNotes() {
     if (!FitsTheCalculator(figures.Variables))
         line(BeyondTheCalculator(figures.Variables) +
              QStringLiteral(", so no pair can be opened there."));
-    line(MethodsNote());
+    line(Text(calc::MethodsNote()));
     for (const std::string &reference : calc::ComparisonReferences())
         line(Text(reference));
     NotesFld()->SetText(text);
@@ -884,6 +883,7 @@ void CompareWnd::PutFileInto(tk::TextArea &field, const QByteArray &path) {
                                     .arg(FileName(path), beyond));
         return;
     }
+    (&field == SolutionA() ? mFileA : mFileB) = QFileInfo(QFile::decodeName(path)).fileName();
     // The file's first lines in view, its header above all.
     field.SetFocus();
     field.SetSelectionStart(0);

@@ -109,6 +109,7 @@ private:
         calc::LeaveOneOut LeftOut; // each variable left out of the rotation
         // The oblique target rotation, when it was chosen.
         std::optional<calc::ObliqueRotation> Oblique;
+        std::vector<calc::SettingRow> Settings; // what it was made with
     };
 
     // What a comparison read from the fields came to, computed off the GUI thread.
@@ -122,6 +123,7 @@ private:
         bool Oblique = false;
         std::optional<std::int64_t> Starts; // none when the field holds no valid number
         QString Draws;                      // the field's text, read when a baseline runs
+        calc::RunSettings Run;              // as the Settings table records them
     };
     static Outcome CompareTexts(const std::string &a, const std::string &b, const Choices &choices,
                                 const std::stop_token &stop,
@@ -159,12 +161,17 @@ private:
         std::shared_ptr<const Compared> Comparison;
         std::optional<calc::Baseline> Chance;
         calc::Results Results() const {
-            return {&Comparison->Pair, &Comparison->Figures, Chance ? &*Chance : nullptr,
-                    &Comparison->LeftOut, Comparison->Oblique ? &*Comparison->Oblique : nullptr};
+            calc::Results results{&Comparison->Pair, &Comparison->Figures,
+                                  Chance ? &*Chance : nullptr, &Comparison->LeftOut,
+                                  Comparison->Oblique ? &*Comparison->Oblique : nullptr};
+            results.Settings = &Comparison->Settings;
+            return results;
         }
     };
     std::shared_ptr<const Shown> mResults;
     std::size_t mPairA = 0, mPairB = 0; // the pair Open in calculator takes
+    // The file each field holds as it was opened; empty once the field is edited, or for a paste.
+    QString mFileA, mFileB;
     bool mStale = false;
     std::int64_t mBaselineDone = 0;
     std::int64_t mBaselineDraws = 0;

@@ -16,10 +16,6 @@
 namespace calc {
 namespace {
 
-// The fixed seed of the baseline's draws ("KavoComp" in ASCII); any constant would do, as long
-// as it never changes.
-constexpr std::uint64_t kSeed = 0x4B61766F436F6D70ULL;
-
 // Variable congruences this close to the best are not worse than it: the same c taken from
 // other rows may differ in its last bits.
 constexpr double kSameC = 1e-12;
@@ -617,7 +613,7 @@ std::vector<std::size_t> DrawOrder(std::size_t variables, std::int64_t draw) {
         return order;
     }
     // One step of the generator spreads the draw's index over the whole seed.
-    SplitMix64 random(SplitMix64(kSeed + static_cast<std::uint64_t>(draw)).Next());
+    SplitMix64 random(SplitMix64(kBaselineSeed + static_cast<std::uint64_t>(draw)).Next());
     Shuffle(order, random);
     return order;
 }

@@ -140,6 +140,9 @@ bool Rotates(const SolutionPair &pair);
 // Where a baseline draw's rotated congruence must reach the observed one: at least the observed
 // value less this, since the same sums taken another way may differ in their last bits.
 inline constexpr double kReachTolerance = 1e-12;
+// The fixed seed of the baseline's draws ("KavoComp" in ASCII); any constant would do, as long
+// as it never changes.
+inline constexpr std::uint64_t kBaselineSeed = 0x4B61766F436F6D70ULL;
 inline constexpr std::int64_t kDefaultDraws = 1000;
 inline constexpr std::int64_t kMaxDraws = 100'000;
 // Up to this many variables the baseline takes every ordering of B's rows once (8! = 40,320), so

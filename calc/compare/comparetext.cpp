@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -758,8 +759,56 @@ const ColumnDesign kNotesColumns[] = {
                 std::size_t) { return Text(Name(NotesOf(r)[row])); }},
 };
 
+// The record of a run, when the results carry it.
+std::string WithoutSettings(const Results &r) {
+    return r.Settings ? std::string() : "The settings of this comparison are not recorded.";
+}
+const std::vector<std::string> &WorksOf(const Results &r) {
+    return r.Works ? *r.Works : ComparisonReferences();
+}
+
+const ColumnDesign kSettingsColumns[] = {
+    {.Header = "Setting",
+     .Cell = [](const Results &r, std::size_t row,
+                std::size_t) { return Text(Name((*r.Settings)[row].Setting)); }},
+    // A count is a number, as a workbook keeps it; any other value a text.
+    {.Header = "Value",
+     .Cell =
+         [](const Results &r, std::size_t row, std::size_t) {
+             const std::string &value = (*r.Settings)[row].Value;
+             return IsPlainNumber(value) ? Number(TextToNumber(value), 0) : Text(Name(value));
+         }},
+};
+
+const ColumnDesign kReferencesColumns[] = {
+    {.Header = "Reference",
+     .Cell = [](const Results &r, std::size_t row,
+                std::size_t) { return Text(Name(WorksOf(r)[row])); }},
+};
+
 // clang-format off
+const TableDesign kSettingsDesign{
+    .Kind = ResultKind::Settings, .Title = "Settings",
+    .Heading = [](const Results &) -> std::string {
+        return "Settings: what the comparison was made with";
+    },
+    .WhyNot = WithoutSettings,
+    .Rows = [](const Results &r) { return r.Settings->size(); },
+    .Marked = nullptr, .Columns = kSettingsColumns,
+    .Page = {.Name = nullptr, .Caption = nullptr, .AccessibleName = nullptr,
+             .AccessibleDescription = nullptr}};
+
+const TableDesign kReferencesDesign{
+    .Kind = ResultKind::References, .Title = "References",
+    .Heading = [](const Results &) -> std::string { return "References"; },
+    .WhyNot = WithoutSettings,
+    .Rows = [](const Results &r) { return WorksOf(r).size(); },
+    .Marked = nullptr, .Columns = kReferencesColumns,
+    .Page = {.Name = nullptr, .Caption = nullptr, .AccessibleName = nullptr,
+             .AccessibleDescription = nullptr}};
+
 const TableDesign kTables[] = {
+    kSettingsDesign,
     {.Kind = ResultKind::Notes, .Title = "Notes",
      .Heading = [](const Results &) -> std::string { return "Notes"; },
      .Rows = [](const Results &r) { return NotesOf(r).size(); },
@@ -968,6 +1017,7 @@ const TableDesign kTables[] = {
               .AccessibleDescription = "Per factor and for the solution, the share of rotations "
                                        "of reordered rows that reach the observed c, and their "
                                        "percentiles"}},
+    kReferencesDesign,
 };
 // clang-format on
 
@@ -1249,8 +1299,11 @@ std::string PrintText(const std::vector<ResultTable> &tables, const std::string 
                       const std::vector<std::string> &references) {
     std::string out = heading;
     out += kLineEnd;
+    const auto record = [](const ResultTable &table) {
+        return table.Kind() == ResultKind::Settings || table.Kind() == ResultKind::References;
+    };
     for (const ResultTable &table : tables) {
-        if (!table.Design().Page.Name) { // the notes, a line each
+        if (!table.Design().Page.Name && !record(table)) { // the notes, a line each
             for (std::size_t r = 0; r < table.Rows(); ++r) {
                 out += Shown(table.Cell(r, 0));
                 out += kLineEnd;
@@ -1263,6 +1316,13 @@ std::string PrintText(const std::vector<ResultTable> &tables, const std::string 
             PrintTable(table, out);
         }
     }
+    // What the results were made with, then the works they rest on, at the end.
+    for (const ResultTable &table : tables) {
+        if (table.Kind() == ResultKind::Settings) {
+            out += kLineEnd;
+            PrintTable(table, out);
+        }
+    }
     out += kLineEnd;
     out += "References";
     out += kLineEnd;
@@ -1271,6 +1331,94 @@ std::string PrintText(const std::vector<ResultTable> &tables, const std::string 
         out += kLineEnd;
     }
     return out;
+}
+
+std::vector<SettingRow> PairSettings(const RunSettings &settings, const SolutionPair &pair,
+                                     const Comparison &figures) {
+    std::vector<SettingRow> rows{
+        {"Kavo version", settings.Version},
+        {"Date and time", settings.When},
+        {"Rotation", settings.Oblique ? "Oblique (target)" : "Orthogonal (Procrustes)"},
+        {"Random starts",
+         settings.Oblique ? std::to_string(settings.RandomStarts) : "none: orthogonal rotation"},
+        {"Random starts seed", settings.Oblique ? RandomStartsSeed() : "none"},
+    };
+    if (!figures.HasProcrustes) {
+        rows.push_back({"Baseline draws", "none: the solutions have different numbers of factors"});
+        rows.push_back({"Baseline seed", "none"});
+    } else if (ExactBaseline(figures.Variables)) {
+        rows.push_back(
+            {"Baseline draws", "all " + std::to_string(BaselineDrawCount(figures.Variables, 0)) +
+                                   " orderings of B's rows"});
+        rows.push_back({"Baseline seed", "none: every ordering taken"});
+    } else {
+        rows.push_back({"Baseline draws", std::to_string(settings.Draws)});
+        rows.push_back({"Baseline seed", BaselineSeed()});
+    }
+    rows.push_back({"Blank cells as 0", settings.BlankCellsAsZero ? "yes" : "no"});
+    rows.push_back({"Rows matched", pair.MatchedByName ? "by variable name" : "by position"});
+    if (!settings.FileA.empty()) {
+        rows.push_back({"Solution A file", settings.FileA});
+    }
+    if (!settings.FileB.empty()) {
+        rows.push_back({"Solution B file", settings.FileB});
+    }
+    return rows;
+}
+
+namespace {
+// A seed as it is written in the source: 16 hexadecimal digits after "0x".
+std::string Hexadecimal(std::uint64_t seed) {
+    std::array<char, 24> text{};
+    auto *const end = std::to_chars(text.data(), text.data() + text.size(), seed, 16).ptr;
+    std::string digits(text.data(), end);
+    std::transform(digits.begin(), digits.end(), digits.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+    return "0x" + std::string(16 - digits.size(), '0') + digits;
+}
+} // namespace
+
+std::string BaselineSeed() {
+    return Hexadecimal(kBaselineSeed);
+}
+
+std::string RandomStartsSeed() {
+    return Hexadecimal(kRandomStartsSeed);
+}
+
+ResultTable SettingsTable(const std::vector<SettingRow> &rows) {
+    Results results;
+    results.Settings = &rows;
+    return {kSettingsDesign, results};
+}
+
+ResultTable ReferencesTable(const std::vector<std::string> &works) {
+    Results results;
+    results.Works = &works;
+    return {kReferencesDesign, results};
+}
+
+std::string MethodsNote() {
+    namespace refs = references;
+    return "Methods: c = Σxy / √(Σx² · Σy²), as the calculator "
+           "computes it; matching by the Hungarian method " +
+           std::string(refs::kKuhnCite) + "; orthogonal Procrustes rotation " +
+           std::string(refs::kSchoenemannCite) + "; oblique target rotation " +
+           std::string(refs::kBrowneCite) + " by gradient projection " +
+           std::string(refs::kBernaardsCite) +
+           "; the identity coefficient 2Σxy / (Σx² + Σy²), the "
+           "additivity coefficient the identity coefficient of the columns each centred on its "
+           "mean, 2Σx′y′ / (Σx′² + Σy′²) with "
+           "x′ = x − mean(x), and the linearity coefficient Pearson's r, "
+           "Σx′y′ / √(Σx′² · Σy′²) " +
+           std::string(refs::kZegersCite) + "; chance baseline " +
+           std::string(refs::kPaunonenCite) + ", its share (b + 1) / (m + 1) " +
+           std::string(refs::kPhipsonCite) +
+           ", or b / m over every ordering; readings on the "
+           "scales of " +
+           std::string(refs::kLorenzoSevaCite) + " and " + std::string(refs::kMacCallumCite) +
+           ", a band after a rotation beside the baseline " + std::string(refs::kBroadbooksCite) +
+           ".";
 }
 
 const std::vector<std::string> &ComparisonReferences() {

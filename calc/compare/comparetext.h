@@ -10,6 +10,7 @@
 #include "calc/compare/oblique.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ enum class ResultKind {
     CorrelationsCompared,
     Structure,
     Baseline,
+    // The record of a run: what it was made with, first, and the works it rests on, last.
+    Settings,
+    References,
     // The comparison of many solutions (manytext.h).
     ManySettings,
     ManySolutions,
@@ -77,6 +81,37 @@ std::string CellName(std::string name);
 // The figures of the comparison of many solutions, for its tables (manytext.h).
 struct ManyResults;
 
+// What a comparison was made with, beside the pastes, so that a saved result can be repeated
+// and cited from the file alone.
+struct RunSettings {
+    std::string Version; // Kavo's
+    std::string When;    // the date and time of the comparison, ISO 8601 with its offset
+    bool Oblique = false;
+    std::int64_t RandomStarts = 0; // of the oblique rotation
+    std::int64_t Draws = 0;        // the baseline draws asked for
+    bool BlankCellsAsZero = false; //
+    std::string FileA, FileB;      // the file each solution came from; empty for a paste
+};
+
+// A row of a Settings table.
+struct SettingRow {
+    std::string Setting, Value;
+};
+
+// The rows of the Settings table of a pair's comparison: Kavo's version, the date and time, the
+// rotation, its random starts and their seed, the baseline's draws and seed, Blank cells as 0,
+// how the rows were matched, and each solution's file when it came from one.
+std::vector<SettingRow> PairSettings(const RunSettings &settings, const SolutionPair &pair,
+                                     const Comparison &figures);
+
+// The seeds of Kavo's generator for the baseline's draws and the oblique rotation's random
+// starts, as the Settings table names them.
+std::string BaselineSeed();
+std::string RandomStartsSeed();
+
+// How the coefficients are computed and the works they come from, a sentence for the notes.
+std::string MethodsNote();
+
 // What the tables are made from. A table keeps these pointers: they must outlive it.
 struct Results {
     const SolutionPair *Pair = nullptr;
@@ -88,6 +123,11 @@ struct Results {
     const ObliqueRotation *Oblique = nullptr;
     // The comparison of many solutions, for its own tables; null for a pair's.
     const ManyResults *Many = nullptr;
+    // What the run was made with: with them the tables begin with Settings and end with
+    // References; null for neither.
+    const std::vector<SettingRow> *Settings = nullptr;
+    // The works of the References table; null: ComparisonReferences().
+    const std::vector<std::string> *Works = nullptr;
 };
 
 // A column as described: once, or once per factor of A or of B with the factor's name as its
@@ -199,7 +239,7 @@ std::string BaselineState(const Baseline &chance, bool running);
 std::string ExchangeText(const std::vector<ResultTable> &tables);
 
 // The printout: a heading, the notes, every table of a page aligned in columns with its heading,
-// and the references; lines end with CR LF.
+// then the Settings table when the tables hold it, and the references; lines end with CR LF.
 std::string PrintText(const std::vector<ResultTable> &tables);
 // The same under another heading, with other works listed at the end.
 std::string PrintText(const std::vector<ResultTable> &tables, const std::string &heading,
@@ -207,5 +247,11 @@ std::string PrintText(const std::vector<ResultTable> &tables, const std::string 
 
 // The works the comparison rests on, as cited in the printout and the window.
 const std::vector<std::string> &ComparisonReferences();
+
+// The Settings table (Setting, Value) of these rows and the References table (Reference) of
+// these works, a row each: the first and the last table of a run's results, for any comparison.
+// The rows and works must outlive the tables.
+ResultTable SettingsTable(const std::vector<SettingRow> &rows);
+ResultTable ReferencesTable(const std::vector<std::string> &works);
 
 } // namespace calc

@@ -16,10 +16,6 @@
 namespace calc {
 namespace {
 
-// The fixed seed of the random starts ("KavoOblq" in ASCII); any constant would do, as long as
-// it never changes.
-constexpr std::uint64_t kSeed = 0x4B61766F4F626C71ULL;
-
 // The line search halves a step at most this often before it gives up. Bernaards and Jennrich's
 // gives up after 10 and takes the last step anyway; but the gradient grows with the number of
 // variables, and from a random start on 10,000 variables the first step that lowers the
@@ -276,7 +272,7 @@ double Normal(SplitMix64 &random) {                                             
 // Random start `number`: the orthogonal factor of a matrix of normal deviates, from Kavo's
 // generator seeded from the fixed seed and the number alone.
 Dense RandomStartOf(Eigen::Index k, int number) {
-    SplitMix64 random(SplitMix64(kSeed + static_cast<std::uint64_t>(number)).Next());
+    SplitMix64 random(SplitMix64(kRandomStartsSeed + static_cast<std::uint64_t>(number)).Next());
     Dense z(k, k);
     for (Eigen::Index j = 0; j < k; ++j) {
         for (Eigen::Index i = 0; i < k; ++i) {

@@ -17,6 +17,9 @@
 
 namespace calc {
 
+// The fixed seed of the random starts ("KavoOblq" in ASCII); any constant would do, as long as
+// it never changes.
+inline constexpr std::uint64_t kRandomStartsSeed = 0x4B61766F4F626C71ULL;
 inline constexpr int kDefaultRandomStarts = 10;
 inline constexpr int kMaxRandomStarts = 100;
 

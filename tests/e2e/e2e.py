@@ -1217,9 +1217,14 @@ class Suite:
         expect("\r" not in tsv, "the clipboard's lines end with CR: wanted LF on Linux")
         tables = tsv.split("\n\n")
         expect_equal([t.split("\n")[0] for t in tables],
-                     ["Notes", "Congruence", "Matching", "Solution congruence",
+                     ["Settings", "Notes", "Congruence", "Matching", "Solution congruence",
                       "Procrustes congruence", "Rotation", "Rotated loadings",
-                      "Variable congruence", "Chance baseline"], "the tables' titles")
+                      "Variable congruence", "Chance baseline", "References"],
+                     "the tables' titles")
+        settings = dict(row.split("\t") for row in tables[0].rstrip("\n").split("\n")[2:])
+        expect_equal((settings["Rotation"], settings["Baseline draws"]),
+                     ("Orthogonal (Procrustes)", "1000"), "the settings recorded")
+        tables = tables[1:]  # the tables between the settings and the references
         expect_equal(tables[0].split("\n")[1:4],
                      ["Note", "15 variables; Solution A has 5 factors, Solution B 5.",
                       "Rows were matched by variable name."], "the notes")
@@ -1286,7 +1291,7 @@ class Suite:
         tsv = self._copy_tsv(k)
         note = (f"Solution B: {blanks} blank cells were read as 0, so c reflects the "
                 "suppression of its small loadings.")
-        expect(note in tsv.split("\n\n")[0].split("\n"), f"the TSV's notes lack {note!r}")
+        expect(note in tsv.split("\n\n")[1].split("\n"), f"the TSV's notes lack {note!r}")
         return (f"pasted 15 x 5 twice; TSV of {len(tables)} tables, matching {best}, aligned "
                 f"{aligned:.4f}, Procrustes {procrustes:.4f}; a ragged row named")
 
@@ -1423,10 +1428,11 @@ class Suite:
         d.shot("compare-oblique-results")
         tables = self._copy_tsv(k).split("\n\n")
         titles = [t.split("\n")[0] for t in tables]
-        expect_equal(titles, ["Notes", "Congruence", "Matching", "Solution congruence",
-                              "Procrustes congruence", "Rotation", "Rotated loadings",
-                              "Variable congruence", "Oblique congruence", "Oblique pattern",
-                              "Factor correlations", "Structure", "Chance baseline"],
+        expect_equal(titles, ["Settings", "Notes", "Congruence", "Matching",
+                              "Solution congruence", "Procrustes congruence", "Rotation",
+                              "Rotated loadings", "Variable congruence", "Oblique congruence",
+                              "Oblique pattern", "Factor correlations", "Structure",
+                              "Chance baseline", "References"],
                      "the tables' titles")
         oblique_rms, procrustes_rms, gradient = self._check_oblique(dict(zip(titles, tables)))
 

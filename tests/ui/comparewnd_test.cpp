@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGraphicsOpacityEffect>
@@ -27,11 +28,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QUrl>
@@ -97,6 +100,18 @@ QString OnClipboard(QString text) {
     text.replace(kCrLf, QStringLiteral("\n"));
 #endif
     return text;
+}
+
+// The tables of Copy as TSV between its first, Settings, and its last, References: as the
+// tables alone make them.
+QString BetweenTheRecord(const QString &tsv) {
+    if (!tsv.startsWith(QStringLiteral("Settings\r\n")))
+        return QStringLiteral("no Settings first");
+    const qsizetype from = tsv.indexOf(QStringLiteral("\r\n\r\nNotes\r\n"));
+    const qsizetype to = tsv.lastIndexOf(QStringLiteral("\r\n\r\nReferences\r\n"));
+    if (from < 0 || to < from)
+        return QStringLiteral("no Notes, or no References last");
+    return tsv.mid(from + 4, to + 2 - (from + 4));
 }
 
 // Where each row's cells between Tabs begin and end in a field, in its own pixels: a row per
@@ -426,14 +441,15 @@ private slots:
             QStringLiteral("15 variables; Solution A has 5 factors, Solution B 5.\r\n")));
         QVERIFY(
             w->NotesFld()->Text().contains(QStringLiteral("Rows were matched by variable name.")));
-        QVERIFY(w->NotesFld()->Text().contains(QStringLiteral(
-            "\r\nMatching by the Hungarian method (Kuhn, 1955); orthogonal Procrustes rotation "
-            "(Schönemann, 1966); oblique target rotation (Browne, 1972) by gradient projection "
-            "(Bernaards & Jennrich, 2005); identity, additivity and linearity coefficients "
-            "(Zegers & ten Berge, 1985; van de Vijver & Leung, 1997); chance baseline (Paunonen, "
-            "1997), its share (b + 1) / (m + 1) (Phipson & Smyth, 2010); readings on the scales "
-            "of Lorenzo-Seva & ten Berge (2006) and MacCallum et al. (1999), a band after a "
-            "rotation beside the baseline (Broadbooks & Elmore, 1987).\r\n")));
+        // The methods with their formulas and sources, then the works.
+        const QString methods = QString::fromStdString(calc::MethodsNote());
+        QVERIFY(w->NotesFld()->Text().contains(kCrLf + methods + kCrLf));
+        for (const QString &formula :
+             {QStringLiteral("c = Σxy / √(Σx² · Σy²)"),
+              QStringLiteral("identity coefficient 2Σxy / (Σx² + Σy²)"),
+              QStringLiteral("2Σx′y′ / (Σx′² + Σy′²) with x′ = x − mean(x)"),
+              QStringLiteral("Pearson's r, Σx′y′ / √(Σx′² · Σy′²) (Zegers & ten Berge, 1985")})
+            QVERIFY2(methods.contains(formula), qPrintable(formula));
         QVERIFY(w->NotesFld()->Text().contains(
             QStringLiteral("Solution B: passed over lines 1 (text above the table).")));
         // The baseline comes in by itself; Copy as TSV then carries every table.
@@ -446,7 +462,8 @@ private slots:
         const QString expected = QString::fromStdString(calc::ExchangeText(
             calc::ResultTables(calc::Results{&e.pair, &e.figures, &baseline, &leftOut})));
         QTest::mouseClick(w->CopyBtn(), Qt::LeftButton);
-        QCOMPARE(QGuiApplication::clipboard()->text(), OnClipboard(expected));
+        QCOMPARE(QGuiApplication::clipboard()->text(), OnClipboard(w->ExchangeText()));
+        QCOMPARE(BetweenTheRecord(w->ExchangeText()), expected);
         QVERIFY(expected.contains(QStringLiteral("\r\n\r\nChance baseline\r\n")));
         // What was pasted stays as it was.
         QCOMPARE(w->SolutionA()->Text(), QString(a).replace(kCrLf, QStringLiteral("\r\n")));
@@ -628,7 +645,8 @@ private slots:
         QVERIFY(!Page(w, calc::ResultKind::Procrustes)->LineLabel()->isHidden());
         QVERIFY(w->ResultTbl(calc::ResultKind::Variables)->accessibleDescription().endsWith(why));
         const QStringList tables = w->ExchangeText().split(QStringLiteral("\r\n\r\n"));
-        QCOMPARE(tables.size(), 4); // the notes and the three tables without a rotation
+        // The settings, the notes, the three tables without a rotation and the references.
+        QCOMPARE(tables.size(), 6);
     }
 
     // B with two equal columns and two zero rows: its third rotated column is 0, observed and in
@@ -1160,7 +1178,7 @@ private slots:
                                                  "A\tB\tc\tIdentity\tAdditivity\tLinearity\r\n")));
         QVERIFY(expected.contains(QStringLiteral("\r\n\r\nOblique pattern\r\n")));
         QVERIFY(expected.contains(QStringLiteral("\r\n\r\nFactor correlations\r\n")));
-        QCOMPARE(w->ExchangeText(), expected);
+        QCOMPARE(BetweenTheRecord(w->ExchangeText()), expected);
         // Chosen back: the results are the earlier input's until Compare, then the oblique
         // pages say why they hold nothing.
         w->RotationBox()->setCurrentIndex(0);
@@ -1179,7 +1197,7 @@ private slots:
         QCOMPARE(w->ResultTbl(calc::ResultKind::FactorCorrelations)->Rows(), 0);
         QCOMPARE(w->ResultTbl(calc::ResultKind::Structure)->Rows(), 0);
         QCOMPARE(solution->Columns(), 3);
-        QVERIFY(!w->ExchangeText().contains(QStringLiteral("Oblique")));
+        QVERIFY(!BetweenTheRecord(w->ExchangeText()).contains(QStringLiteral("Oblique")));
     }
 
     // B's rows given to other variables: a fit no better than chance. Once the baseline is
@@ -1519,6 +1537,71 @@ private slots:
         QCOMPARE(field->Text(), QStringLiteral("typed"));
     }
 
+    // The results carry what they were made with, first, and the works they rest on, last: a
+    // solution opened from a file is named, until its field is edited.
+    void recordsWhatTheResultsWereMadeWith() {
+        CompareWindow *w = Fresh();
+        QTemporaryDir dir;
+        const QString path =
+            WriteFile(dir, QStringLiteral("sample one.csv"), SolutionText(false).toUtf8());
+        QVERIFY(!path.isEmpty());
+        PutFile(w, QStringLiteral("menu"), false, {path});
+        QTRY_VERIFY(!w->SolutionA()->Text().isEmpty());
+        w->BlanksBox()->setChecked(true);
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        w->SolutionB()->SetText(SolutionText(true));
+        w->DrawsFld()->SetText(QStringLiteral("25"));
+        QCOMPARE(PressCompare(w), QStringList());
+        QVERIFY(BaselineEnds(w));
+        const QStringList tables = w->ExchangeText().split(kCrLf + kCrLf);
+        QStringList settings = tables.front().split(kCrLf);
+        QCOMPARE(settings.takeFirst(), QStringLiteral("Settings"));
+        QCOMPARE(settings.takeFirst(), QStringLiteral("Setting\tValue"));
+        QMap<QString, QString> value;
+        QStringList names;
+        for (const QString &row : settings) {
+            const QStringList cells = row.split(QLatin1Char('\t'));
+            QCOMPARE(cells.size(), 2);
+            names << cells[0];
+            value[cells[0]] = cells[1];
+        }
+        QCOMPARE(names, (QStringList{"Kavo version", "Date and time", "Rotation", "Random starts",
+                                     "Random starts seed", "Baseline draws", "Baseline seed",
+                                     "Blank cells as 0", "Rows matched", "Solution A file"}));
+        QCOMPARE(value["Kavo version"], QCoreApplication::applicationVersion());
+        const QDateTime when = QDateTime::fromString(value["Date and time"], Qt::ISODate);
+        QVERIFY2(when.isValid() && when >= before && when <= QDateTime::currentDateTime(),
+                 qPrintable(value["Date and time"]));
+        QVERIFY(value["Date and time"].contains(
+            QRegularExpression(QStringLiteral("(Z|[+-]\\d\\d:\\d\\d)$"))));
+        QCOMPARE(value["Rotation"], QStringLiteral("Orthogonal (Procrustes)"));
+        QCOMPARE(value["Random starts"], QStringLiteral("none: orthogonal rotation"));
+        QCOMPARE(value["Baseline draws"], QStringLiteral("25"));
+        QCOMPARE(value["Baseline seed"], QString::fromStdString(calc::BaselineSeed()));
+        QCOMPARE(value["Blank cells as 0"], QStringLiteral("yes"));
+        QCOMPARE(value["Rows matched"], QStringLiteral("by variable name"));
+        QCOMPARE(value["Solution A file"], QStringLiteral("sample one.csv"));
+        QStringList references = tables.back().split(kCrLf);
+        references.removeAll(QString());
+        QCOMPARE(references.takeFirst(), QStringLiteral("References"));
+        QCOMPARE(references.takeFirst(), QStringLiteral("Reference"));
+        QStringList works;
+        for (const std::string &work : calc::ComparisonReferences())
+            works << QString::fromStdString(work);
+        QCOMPARE(references, works);
+        // An edit makes the field's text no longer the file's.
+        w->SolutionA()->SetText(w->SolutionA()->Text() + kCrLf);
+        w->RotationBox()->setCurrentIndex(1);
+        QCOMPARE(PressCompare(w), QStringList());
+        QVERIFY(BaselineEnds(w));
+        const QString again = w->ExchangeText();
+        QVERIFY(!again.contains(QStringLiteral("Solution A file")));
+        QVERIFY(
+            again.contains(QStringLiteral("\r\nRotation\tOblique (target)\r\nRandom starts\t10\r\n"
+                                          "Random starts seed\t%1\r\n")
+                               .arg(QString::fromStdString(calc::RandomStartsSeed()))));
+    }
+
     void refusesAFile_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("name");
@@ -1719,7 +1802,7 @@ private slots:
         // Each table of the exchange text, its title the sheet's name, and its lines the rows.
         const QStringList tables = w->ExchangeText().split(kCrLf + kCrLf);
         QCOMPARE(sheets.size(), tables.size());
-        QCOMPARE(tables.size(), oblique ? 13 : 9);
+        QCOMPARE(tables.size(), oblique ? 15 : 11); // Settings and References among them
         int numbers = 0;
         for (qsizetype t = 0; t < tables.size(); ++t) {
             QStringList lines = tables[t].split(kCrLf);

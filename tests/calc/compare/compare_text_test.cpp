@@ -684,3 +684,101 @@ TEST(ObliqueTables, SayUndefinedWhereACoefficientIsNot) {
 }
 
 } // namespace
+
+namespace {
+
+// The record of a run: Settings first, References last, the tables between as they were; the
+// printout ends with both; a value that is a count is a number.
+TEST(RunRecord, SettingsFirstAndReferencesLast) {
+    const calc::SolutionPair pair = Read(kFiveA, kFiveB);
+    const calc::Comparison c = calc::Compare(pair);
+    calc::RunSettings run;
+    run.Version = "2.0.0";
+    run.When = "2027-01-04T09:40:12+01:00";
+    run.Oblique = true;
+    run.RandomStarts = 12;
+    run.Draws = 500;
+    run.FileB = "women.csv";
+    const std::vector<calc::SettingRow> rows = calc::PairSettings(run, pair, c);
+    const std::vector<calc::SettingRow> wanted{
+        {"Kavo version", "2.0.0"},
+        {"Date and time", "2027-01-04T09:40:12+01:00"},
+        {"Rotation", "Oblique (target)"},
+        {"Random starts", "12"},
+        {"Random starts seed", "0x4B61766F4F626C71"},
+        {"Baseline draws", "500"},
+        {"Baseline seed", "0x4B61766F436F6D70"},
+        {"Blank cells as 0", "no"},
+        {"Rows matched", "by variable name"},
+        {"Solution B file", "women.csv"},
+    };
+    ASSERT_EQ(rows.size(), wanted.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].Setting, wanted[k].Setting);
+        EXPECT_EQ(rows[k].Value, wanted[k].Value) << wanted[k].Setting;
+    }
+    const calc::Results plain{&pair, &c, nullptr};
+    calc::Results recorded = plain;
+    recorded.Settings = &rows;
+    const std::string before = calc::ExchangeText(calc::ResultTables(plain));
+    const std::string after = calc::ExchangeText(calc::ResultTables(recorded));
+    std::string settings = "Settings\r\nSetting\tValue\r\n";
+    for (const calc::SettingRow &row : rows) {
+        settings += row.Setting + "\t" + row.Value + "\r\n";
+    }
+    std::string references = "References\r\nReference\r\n";
+    for (const std::string &work : calc::ComparisonReferences()) {
+        references += work + "\r\n";
+    }
+    EXPECT_EQ(after, settings + "\r\n" + before + "\r\n" + references);
+    // A count is a number cell; the printout ends with the settings, then the works.
+    const calc::ResultTable table = calc::SettingsTable(rows);
+    EXPECT_TRUE(table.Cell(3, 1).IsNumber);
+    EXPECT_FALSE(table.Cell(0, 1).IsNumber);
+    const std::string printed = calc::PrintText(calc::ResultTables(recorded));
+    const std::size_t at = printed.find("\r\nSettings: what the comparison was made with\r\n");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_LT(printed.rfind("\r\nChance baseline") == std::string::npos
+                  ? printed.rfind("\r\nVariable congruence")
+                  : printed.rfind("\r\nChance baseline"),
+              at);
+    const std::size_t seed = printed.find("  Random starts seed  ", at);
+    ASSERT_NE(seed, std::string::npos);
+    EXPECT_EQ(printed.find("0x4B61766F4F626C71\r\n", seed),
+              printed.find("\r\n", seed) - std::string("0x4B61766F4F626C71").size());
+    EXPECT_GT(printed.find("\r\nReferences\r\n", at), at);
+    EXPECT_TRUE(printed.ends_with(calc::ComparisonReferences().back() + "\r\n"));
+    // Others' works in a table of their own.
+    const std::vector<std::string> works{"A, B. (2001). One.", "C, D. (2002). Two."};
+    EXPECT_EQ(calc::ExchangeText({calc::ReferencesTable(works)}),
+              "References\r\nReference\r\nA, B. (2001). One.\r\nC, D. (2002). Two.\r\n");
+}
+
+// Small solutions are exact, and different numbers of factors have no baseline to seed.
+TEST(RunRecord, SaysHowTheBaselineWasTaken) {
+    calc::RunSettings run;
+    run.Draws = 1000;
+    const auto value = [](const std::vector<calc::SettingRow> &rows, const std::string &name) {
+        for (const calc::SettingRow &row : rows) {
+            if (row.Setting == name) {
+                return row.Value;
+            }
+        }
+        return std::string("missing");
+    };
+    const calc::SolutionPair small = Read(kThree, kThree);
+    const std::vector<calc::SettingRow> exact =
+        calc::PairSettings(run, small, calc::Compare(small));
+    EXPECT_EQ(value(exact, "Baseline draws"), "all 24 orderings of B's rows");
+    EXPECT_EQ(value(exact, "Baseline seed"), "none: every ordering taken");
+    EXPECT_EQ(value(exact, "Rows matched"), "by position");
+    EXPECT_EQ(value(exact, "Solution A file"), "missing");
+    const calc::SolutionPair unequal = Read(kFiveFactors, kFourFactors);
+    const std::vector<calc::SettingRow> none =
+        calc::PairSettings(run, unequal, calc::Compare(unequal));
+    EXPECT_EQ(value(none, "Baseline draws"),
+              "none: the solutions have different numbers of factors");
+    EXPECT_EQ(value(none, "Baseline seed"), "none");
+}
+
+} // namespace
