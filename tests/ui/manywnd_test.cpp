@@ -299,6 +299,22 @@ private slots:
 
     void CancelStopsTheBaseline() {
         ManyWindow *w = WithThree();
+        // Solutions of 3,000 variables: their baseline of 100,000 draws each lasts long enough
+        // to be cancelled on a busy machine too.
+        for (int s = 0; s < 3; ++s) {
+            QString text;
+            for (int i = 0; i < 3000; ++i)
+                text += QStringLiteral("%1\t%2\r\n")
+                            .arg(i % 2 == 0 ? .7 : .1 + .001 * ((i * (s + 3)) % 50))
+                            .arg(i % 2 == 0 ? .1 + .001 * ((i * (s + 5)) % 40) : .6);
+            w->AddText(text);
+        }
+        QTRY_COMPARE(w->Solutions(), std::size_t{6});
+        w->SolutionList()->selectAll();
+        w->SolutionList()->setRangeSelected({3, 0, 5, 3}, false);
+        QTest::keyClick(w->SolutionList(), Qt::Key_Delete);
+        QCOMPARE(w->Solutions(), std::size_t{3});
+        QCOMPARE(w->SolutionList()->CellText(0, 1), QStringLiteral("3000"));
         w->TargetBox()->setCurrentIndex(0);
         w->RotationBox()->setCurrentIndex(0);
         w->DrawsFld()->SetText(QStringLiteral("100000"));
