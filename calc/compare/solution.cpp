@@ -906,8 +906,12 @@ std::vector<Block> FindBlocks(std::vector<Entry> &entries, Separator separator) 
         if ((separator != Separator::Blanks && cells.size() < 2) || IsStatement(cells)) {
             return false;
         }
+        // A loading, or a cell that begins as one ("0.84-0.37", two run together).
         return std::any_of(cells.begin(), cells.end(), [](const Token *cell) {
-            return ReadCell(*cell).kind == CellKind::Number && !WholeNumber(cell->text);
+            const std::size_t numeral = NumeralLength(cell->text);
+            return (ReadCell(*cell).kind == CellKind::Number && !WholeNumber(cell->text)) ||
+                   (numeral > 0 && HasDecimalPoint(cell->text.substr(0, numeral)) &&
+                    cell->text.size() > numeral && cell->text[numeral] != ')');
         });
     };
     for (Block &block : blocks) {
