@@ -2504,6 +2504,10 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label,
     }
 
     const std::vector<LineSpan> correlations = FactorCorrelationsLines(textLines);
+    const auto InFactorCorrelations = [&correlations](std::size_t line) {
+        return std::any_of(correlations.begin(), correlations.end(),
+                           [line](LineSpan s) { return s.First <= line && line <= s.Last; });
+    };
     if (auto spaced = SpacedDashProblem(entries, label)) {
         return Failed(std::move(*spaced));
     }
@@ -2528,9 +2532,7 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label,
             WrapsOn(entries, blocks[b - 1], block, separator)) {
             block.passedOver = blocks[b - 1].passedOver; // psych's score adequacy, wrapped
         }
-        const std::size_t line = entries[block.first].line.number;
-        if (std::any_of(correlations.begin(), correlations.end(),
-                        [line](LineSpan s) { return s.First <= line && line <= s.Last; })) {
+        if (InFactorCorrelations(entries[block.first].line.number)) {
             block.passedOver = "factor correlations";
         }
         if (block.passedOver) {
@@ -2704,9 +2706,10 @@ SolutionReading ReadSolution(std::string_view text, std::string_view label,
         if (inTable[k] || entries[k].kind == LineKind::Blank || !what[k].empty()) {
             continue;
         }
-        what[k] = entries[k].kind == LineKind::Rule ? "rules"
-                  : k < tableFirst                  ? "text above the table"
-                                                    : "text below the table";
+        what[k] = InFactorCorrelations(entries[k].line.number) ? "factor correlations"
+                  : entries[k].kind == LineKind::Rule          ? "rules"
+                  : k < tableFirst                             ? "text above the table"
+                                                               : "text below the table";
     }
     if (const std::string passed = PassedOverNote(entries, what); !passed.empty()) {
         notes.insert(notes.begin(), reader.name + ": passed over lines " + passed + ".");
