@@ -2319,7 +2319,8 @@ bool WrapsOn(const std::vector<Entry> &entries, const Block &before, const Block
 }
 
 // "- .5" in a row of blank-aligned text: a minus with a blank after it, or a dash for a
-// suppressed cell beside .5; the columns cannot tell, so the row that holds it is named.
+// suppressed cell beside .5; the columns cannot tell, so the row and the dash's column (its place
+// among the row's cells, counted from 1) are named.
 std::optional<std::string> SpacedDashProblem(const std::vector<Entry> &entries,
                                              std::string_view label) {
     for (const Entry &entry : entries) {
@@ -2332,7 +2333,7 @@ std::optional<std::string> SpacedDashProblem(const std::vector<Entry> &entries,
             if ((dash.text == "-" || dash.text == "\xE2\x80\x93") && next.from == dash.to + 1 &&
                 ReadCell(next).kind == CellKind::Number &&
                 (IsDigit(next.text.front()) || next.text.front() == '.')) {
-                return Where(label, entry.line.number) + ": " +
+                return Where(label, entry.line.number, k + 1) + ": " +
                        Quoted(std::string(dash.text) + " " + std::string(next.text)) +
                        " may be a minus with a blank after it or a dash for a suppressed cell "
                        "beside " +

@@ -286,12 +286,16 @@ void CheckBaseline(const calc::SolutionPair &pair, const calc::Comparison &c,
         Require(InRange(v), "every drawn c lies within -1 to 1", input);
     }
     const calc::Baseline baseline = calc::RunBaseline(pair, c, kDraws, 2, {}, {});
-    Require(baseline.Complete && baseline.Done == kDraws, "a baseline makes all its draws", input);
+    // Up to kLargestExactBaseline variables every ordering is taken, whatever was asked.
+    const std::int64_t draws = calc::BaselineDrawCount(c.Variables, kDraws);
+    Require(baseline.Complete && baseline.Done == draws && baseline.Draws == draws &&
+                baseline.Exact == calc::ExactBaseline(c.Variables),
+            "a baseline makes all its draws, every ordering where it is exact", input);
     for (std::size_t j = 0; j < c.FactorsA; ++j) {
         const calc::ChanceFigures &f = baseline.Factors[j];
         Require(f.Observed.has_value() == c.ProcrustesDefined[j] &&
                     f.Share.has_value() == c.ProcrustesDefined[j] &&
-                    f.P95.has_value() == (f.Undefined < kDraws),
+                    f.P95.has_value() == (f.Undefined < draws),
                 "a baseline figure is defined exactly when what it rests on is", input);
     }
     std::vector<calc::ResultTable> tables = calc::ResultTables(pair, c, &baseline);

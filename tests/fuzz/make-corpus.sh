@@ -131,7 +131,7 @@ pair edge-reflected '.8 .1\n.7 .2\n.1 .9\n' '-.8 .1\n-.7 .2\n-.1 .9\n'
 pair edge-identity-past-one '.5 .5000001\n.4 .4000001\n.3 .2999999\n' '.5 .50000011\n.4 .4000001\n.3 .2999999'
 # Found by fuzzing: a cell of stray UTF-8 continuation bytes, which covers no character. (The
 # fuzzer's other finds are kept in the corpus as it wrote them: found-wrapped-blocks-*,
-# found-header-kept-as-text.)
+# found-header-kept-as-text, found-spaced-dash-named-by-column.)
 pair found-cell-of-no-width '.8 \256\230\n.7 .2\n' ''
 # Printouts as each program lays them out, the table found inside and placed by its columns:
 # R (psych, factanal, lavaan, a cutoff, wrapped, knitr), SPSS, jamovi, JASP, Stata, SAS,

@@ -400,8 +400,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "the factor \"MR1\" is named twice"},
         RefusedCase{"DashSetApartFromItsNumber",
                     "      F1    F2\nx1   .50   .10\nx2   .40   .20\nx3  - .5   .70\n",
-                    "Solution A, row 4: \"- .5\" may be a minus with a blank after it or a dash "
-                    "for a suppressed cell beside .5"},
+                    "Solution A, row 4, column 2: \"- .5\" may be a minus with a blank after it "
+                    "or a dash for a suppressed cell beside .5"},
         RefusedCase{"DecimalCommaCsv", "v1,0,71,0,10\nv2,0,65,0,08\nv3,0,10,0,70\n",
                     "Solution A, row 1, column 3: the value 71 is a whole number beyond 1.5 in "
                     "size: the commas may be decimal commas as well as separators"},
