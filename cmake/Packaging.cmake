@@ -25,6 +25,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # libqt6gui6, which the link to Qt6Gui already brings in (scripts/check-package.sh checks that
 # this still holds). Screen readers reach the program over the AT-SPI bus.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The workbook library and LAPACK are loaded when first used, out of sight of shlibdeps too:
+# Debian names a library's package after its SONAME (libxlsxwriter.so.4 is in libxlsxwriter4),
+# and LAPACK's SONAME is also a virtual package, which OpenBLAS provides as well.
+string(REGEX REPLACE "^(lib.*)\\.so\\.([0-9]+)$" "\\1\\2" kavo_xlsxwriter_package
+  "${KAVO_XLSXWRITER_SONAME}")
+string(REGEX REPLACE "^(lib.*)\\.so\\.([0-9]+)$" "\\1\\2" kavo_lapack_package
+  "${KAVO_LAPACK_SONAME}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "${kavo_xlsxwriter_package}, ${kavo_lapack_package} | ${KAVO_LAPACK_SONAME}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "at-spi2-core")
 
 include(CPack)

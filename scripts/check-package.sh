@@ -105,7 +105,11 @@ for plugin in libqxcb.so libqoffscreen.so; do
     echo "$depends" | grep -q "\b$owner\b" ||
         fail "the package does not depend on $owner, which holds $plugin"
 done
-say "the platform plugins' packages are dependencies"
+# The workbook library is loaded when a workbook is first saved, where shlibdeps cannot see it.
+owner=$(dpkg -S "*/libxlsxwriter.so.[0-9]*" 2>/dev/null | head -n 1 | cut -d: -f1)
+[ -n "$owner" ] || fail "no Debian package holds libxlsxwriter"
+echo "$depends" | grep -q "\b$owner\b" || fail "the package does not depend on $owner"
+say "the platform plugins' and the workbook library's packages are dependencies"
 
 # 3. The package on the machine. Two runs of this check at once would install and remove the
 # same package under each other: they take turns.

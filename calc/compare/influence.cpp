@@ -7,21 +7,34 @@
 
 #include <Eigen/Dense>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
 
+namespace calc {
+namespace {
+
 // LAPACK's singular values of a general matrix by divide and conquer (values only: the
 // bidiagonal's by the dqds algorithm, to high relative accuracy), with the hidden length of the
 // character argument that gfortran passes.
-extern "C" void dgesdd_(const char *jobz, const int *m, const int *n, double *a, const int *lda,
-                        double *s, double *u, const int *ldu, double *vt, const int *ldvt,
-                        double *work, const int *lwork, int *iwork, int *info,
-                        std::size_t jobzLength);
+using Dgesdd = void(const char *jobz, const int *m, const int *n, double *a, const int *lda,
+                    double *s, double *u, const int *ldu, double *vt, const int *ldvt, double *work,
+                    const int *lwork, int *iwork, int *info, std::size_t jobzLength);
 
-namespace calc {
-namespace {
+// LAPACK is loaded the first time a variable is left out, not with the program: with BLAS and
+// the Fortran run-time it brings, it would add about 1 MiB and some milliseconds to every
+// start-up, before the first window is drawn (bench/startup.py). Null where it cannot be loaded;
+// Jacobi's method then takes its place.
+Dgesdd *Lapack() {
+    static Dgesdd *const dgesdd = [] {
+        void *library = ::dlopen(KAVO_LAPACK_SONAME, RTLD_NOW | RTLD_LOCAL);
+        return library ? reinterpret_cast<Dgesdd *>(::dlsym(library, "dgesdd_")) : nullptr;
+    }();
+    return dgesdd;
+}
 
 // Changes this close to the smallest are no larger than it: the same congruence taken from
 // other sums may differ in its last bits.
@@ -68,8 +81,10 @@ public:
         int query = -1;
         int info = 0;
         double none = 0;
-        dgesdd_("N", &mK, &mK, nullptr, &mK, mValues.data(), &none, &mK, &none, &mK, &size, &query,
-                mIntegers.data(), &info, 1);
+        if (Dgesdd *dgesdd = Lapack()) {
+            dgesdd("N", &mK, &mK, nullptr, &mK, mValues.data(), &none, &mK, &none, &mK, &size,
+                   &query, mIntegers.data(), &info, 1);
+        }
         mWork.resize(static_cast<std::size_t>(std::max(size, 1.0)));
     }
 
@@ -77,9 +92,13 @@ public:
         const int length = static_cast<int>(mWork.size());
         int info = 0;
         double none = 0;
-        dgesdd_("N", &mK, &mK, m.data(), &mK, mValues.data(), &none, &mK, &none, &mK, mWork.data(),
-                &length, mIntegers.data(), &info, 1);
-        if (info != 0) { // not converged, which dqds all but never is: Jacobi's then
+        Dgesdd *dgesdd = Lapack();
+        if (dgesdd) {
+            dgesdd("N", &mK, &mK, m.data(), &mK, mValues.data(), &none, &mK, &none, &mK,
+                   mWork.data(), &length, mIntegers.data(), &info, 1);
+        }
+        // Not converged, which dqds all but never is, or no LAPACK: Jacobi's then.
+        if (!dgesdd || info != 0) {
             return Eigen::JacobiSVD<Dense>(m).singularValues().sum();
         }
         double sum = 0;

@@ -6,6 +6,7 @@
 
 #include <xlsxwriter.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -129,21 +130,67 @@ std::string WriteText(const std::string &text, int fd) {
     return {};
 }
 
+// The workbook library, loaded the first time a workbook is saved rather than with the
+// program: with the libraries it brings (minizip, libcrypto) it would add 1.6 MiB and some
+// milliseconds to every start-up, before the first window is drawn (bench/startup.py).
+struct WorkbookLibrary {
+    decltype(&workbook_new_opt) NewWorkbook = nullptr;
+    decltype(&workbook_add_worksheet) AddWorksheet = nullptr;
+    decltype(&worksheet_write_string) WriteString = nullptr;
+    decltype(&worksheet_write_number) WriteNumber = nullptr;
+    decltype(&workbook_close) Close = nullptr;
+    decltype(&lxw_strerror) ErrorText = nullptr;
+    std::string Problem; // why it could not be loaded; empty once loaded
+};
+
+template <class Function> void Take(void *library, const char *name, Function &function) {
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+}
+
+const WorkbookLibrary &Workbooks() {
+    static const WorkbookLibrary loaded = [] {
+        WorkbookLibrary l;
+        void *library = ::dlopen(KAVO_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            l.Problem =
+                std::string("the workbook library could not be loaded (") + ::dlerror() + ")";
+            return l;
+        }
+        Take(library, "workbook_new_opt", l.NewWorkbook);
+        Take(library, "workbook_add_worksheet", l.AddWorksheet);
+        Take(library, "worksheet_write_string", l.WriteString);
+        Take(library, "worksheet_write_number", l.WriteNumber);
+        Take(library, "workbook_close", l.Close);
+        Take(library, "lxw_strerror", l.ErrorText);
+        if (!l.NewWorkbook || !l.AddWorksheet || !l.WriteString || !l.WriteNumber || !l.Close ||
+            !l.ErrorText) {
+            l.Problem = "the workbook library " KAVO_XLSXWRITER_SONAME " lacks a function Kavo "
+                        "uses";
+        }
+        return l;
+    }();
+    return loaded;
+}
+
 // The library writes the file by its name, into the temporary file that is already there, and
 // its own scratch files into the same folder, so that a full disk is the target's disk.
 std::string WriteWorkbook(const std::vector<ResultTable> &tables,
                           const std::filesystem::path &file) {
+    const WorkbookLibrary &lxw = Workbooks();
+    if (!lxw.Problem.empty()) {
+        return lxw.Problem;
+    }
     std::string folder = file.parent_path().string();
     lxw_workbook_options options{};
     options.tmpdir = folder.data();
-    lxw_workbook *workbook = workbook_new_opt(file.string().c_str(), &options);
+    lxw_workbook *workbook = lxw.NewWorkbook(file.string().c_str(), &options);
     if (!workbook) {
         return "the workbook could not be made";
     }
     for (const ResultTable &table : tables) {
-        lxw_worksheet *sheet = workbook_add_worksheet(workbook, table.Title());
+        lxw_worksheet *sheet = lxw.AddWorksheet(workbook, table.Title());
         if (!sheet) {
-            workbook_close(workbook);
+            lxw.Close(workbook);
             return std::string("the sheet \"") + table.Title() + "\" could not be made";
         }
         lxw_col_t column = 0;
@@ -151,7 +198,7 @@ std::string WriteWorkbook(const std::vector<ResultTable> &tables,
             if (!table.Exchanged(j)) {
                 continue;
             }
-            worksheet_write_string(sheet, 0, column, table.Header(j).c_str(), nullptr);
+            lxw.WriteString(sheet, 0, column, table.Header(j).c_str(), nullptr);
             for (std::size_t r = 0; r < table.Rows(); ++r) {
                 const ResultCell cell = table.Cell(r, j);
                 const auto row = static_cast<lxw_row_t>(r + 1);
@@ -159,16 +206,16 @@ std::string WriteWorkbook(const std::vector<ResultTable> &tables,
                     continue;
                 }
                 if (cell.IsNumber) {
-                    worksheet_write_number(sheet, row, column, cell.Value, nullptr);
+                    lxw.WriteNumber(sheet, row, column, cell.Value, nullptr);
                 } else if (!cell.Text.empty()) {
-                    worksheet_write_string(sheet, row, column, cell.Text.c_str(), nullptr);
+                    lxw.WriteString(sheet, row, column, cell.Text.c_str(), nullptr);
                 }
             }
             ++column;
         }
     }
     errno = 0;
-    const lxw_error error = workbook_close(workbook);
+    const lxw_error error = lxw.Close(workbook);
     const int writeError = errno;
     if (error == LXW_NO_ERROR) {
         return {};
@@ -176,7 +223,7 @@ std::string WriteWorkbook(const std::vector<ResultTable> &tables,
     if (DiskFull(writeError) || NoRoomIn(file.parent_path())) {
         return Reason(ENOSPC);
     }
-    return lxw_strerror(error);
+    return lxw.ErrorText(error);
 }
 
 } // namespace

@@ -15,9 +15,10 @@ import check_deps  # noqa: E402
 # (case, packages taken out of a step's list, what the report must say)
 CASES = [
     ("the lists as they are", [], []),
-    ("the build without zlib1g-dev, which libxlsxwriter's pkg-config file links",
-     [("build", "zlib1g-dev")],
-     ["build: /usr/lib/x86_64-linux-gnu/libz.so (linked into app/Kavo) comes from zlib1g-dev"]),
+    ("the tests without python3-openpyxl, which only the workbook reader imports",
+     [("test", "python3-openpyxl")],
+     ["test: /usr/lib/python3/dist-packages/openpyxl/__init__.py (imported by the tests as "
+      "openpyxl) comes from python3-openpyxl"]),
     ("the tests without xauth, which xvfb only recommends", [("test", "xauth")],
      ["test: /usr/bin/xauth (run as xauth) comes from xauth"]),
 ]
