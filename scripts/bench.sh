@@ -78,6 +78,9 @@ echo
 "$bin/kavo_compare_bench" --script bench/compare_bench.R --variables 2000 --factors 20 \
     --draws 1000 --repeats 15
 echo
+"$bin/kavo_many_bench" --script bench/many_bench.R --solutions 50 --variables 1000 --factors 10 \
+    --repeats 9
+echo
 "$bin/kavo_oblique_bench" --script bench/oblique_bench.R --repeats 5
 echo
 # Compare in its window at the largest solutions, and the same comparison in Kavo and in R.
