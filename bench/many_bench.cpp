@@ -10,8 +10,6 @@
 #include "calc/compare/manytext.h"
 #include "calc/random.h"
 
-#include <Eigen/Dense>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -43,60 +41,63 @@ double Uniform(calc::SplitMix64 &random, double low, double high) {
     return low + (high - low) * static_cast<double>(random.Next() >> 11) * 0x1p-53;
 }
 
-// Solution s: a simple structure with noise of up to .15, rotated by a random orthogonal matrix
-// a little way (so that its factors stay recognisable), its factors shuffled, every third
-// reflected.
-Eigen::MatrixXd Solution(const Options &o, std::size_t s) {
-    const auto n = static_cast<Eigen::Index>(o.variables);
-    const auto k = static_cast<Eigen::Index>(o.factors);
+// Solution s: a simple structure with noise of up to .15, turned a little way by a rotation of
+// its own (a plane rotation of up to .1 radians for every pair of factors, so that its factors
+// stay recognisable), its factors shuffled, every third reflected.
+calc::Matrix<double> Solution(const Options &o, std::size_t s) {
+    const std::size_t n = o.variables;
+    const std::size_t k = o.factors;
     calc::SplitMix64 structure(20'270'104);
     calc::SplitMix64 random(1000 + s);
-    Eigen::MatrixXd a(n, k);
-    for (Eigen::Index i = 0; i < n; ++i) {
-        for (Eigen::Index j = 0; j < k; ++j) {
-            a(i, j) = (j == i % k ? Uniform(structure, .5, .8) : Uniform(structure, -.1, .1)) +
-                      Uniform(random, -.15, .15);
+    calc::Matrix<double> a(n, k);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < k; ++j) {
+            a.At(i, j) = (j == i % k ? Uniform(structure, .5, .8) : Uniform(structure, -.1, .1)) +
+                         Uniform(random, -.15, .15);
         }
     }
-    Eigen::MatrixXd skew = Eigen::MatrixXd::Zero(k, k);
-    for (Eigen::Index i = 0; i < k; ++i) {
-        for (Eigen::Index j = i + 1; j < k; ++j) {
-            skew(i, j) = Uniform(random, -.1, .1);
-            skew(j, i) = -skew(i, j);
+    for (std::size_t p = 0; p < k; ++p) {
+        for (std::size_t q = p + 1; q < k; ++q) {
+            const double angle = Uniform(random, -.1, .1);
+            const double c = std::cos(angle);
+            const double sn = std::sin(angle);
+            for (std::size_t i = 0; i < n; ++i) {
+                const double x = a.At(i, p);
+                const double y = a.At(i, q);
+                a.At(i, p) = c * x - sn * y;
+                a.At(i, q) = sn * x + c * y;
+            }
         }
     }
-    const Eigen::MatrixXd turn =
-        Eigen::HouseholderQR<Eigen::MatrixXd>(Eigen::MatrixXd::Identity(k, k) + skew)
-            .householderQ();
-    const Eigen::MatrixXd rotated = a * turn;
-    std::vector<std::size_t> order(o.factors);
-    for (std::size_t j = 0; j < o.factors; ++j) {
+    std::vector<std::size_t> order(k);
+    for (std::size_t j = 0; j < k; ++j) {
         order[j] = j;
     }
     calc::Shuffle(order, random);
-    Eigen::MatrixXd out(n, k);
-    for (Eigen::Index j = 0; j < k; ++j) {
-        out.col(j) = (j % 3 == 0 ? -1.0 : 1.0) *
-                     rotated.col(static_cast<Eigen::Index>(order[static_cast<std::size_t>(j)]));
+    calc::Matrix<double> out(n, k);
+    for (std::size_t j = 0; j < k; ++j) {
+        for (std::size_t i = 0; i < n; ++i) {
+            out.At(i, j) = (j % 3 == 0 ? -1.0 : 1.0) * a.At(i, order[j]);
+        }
     }
     return out;
 }
 
 // The file of a solution: a header of factor names, then a row per variable with its name, the
 // rows in an order of the solution's own, every digit a double needs (17).
-std::string Text(const Eigen::MatrixXd &m, std::size_t s) {
+std::string Text(const calc::Matrix<double> &m, std::size_t s) {
     std::string text = "item";
-    for (Eigen::Index j = 0; j < m.cols(); ++j) {
+    for (std::size_t j = 0; j < m.Columns(); ++j) {
         text += "\tF" + std::to_string(j + 1);
     }
     text += '\n';
     char cell[40];
-    const Eigen::Index n = m.rows();
-    for (Eigen::Index r = 0; r < n; ++r) {
-        const Eigen::Index i = (r + static_cast<Eigen::Index>(7 * s)) % n;
+    const std::size_t n = m.Rows();
+    for (std::size_t r = 0; r < n; ++r) {
+        const std::size_t i = (r + 7 * s) % n;
         text += "v" + std::to_string(i + 1);
-        for (Eigen::Index j = 0; j < m.cols(); ++j) {
-            std::snprintf(cell, sizeof cell, "\t%.17g", m(i, j));
+        for (std::size_t j = 0; j < m.Columns(); ++j) {
+            std::snprintf(cell, sizeof cell, "\t%.17g", m.At(i, j));
             text += cell;
         }
         text += '\n';
