@@ -6,7 +6,11 @@
 // texts and showing the tables. Each rotation in turn: the orthogonal, then the oblique with its
 // ten random starts. Prints figures; asserts nothing.
 //
-// Usage: kavo_comparewnd_bench [--repeats R] [--variables N] [--factors K]
+// Then how long the window takes to answer an edit, a new Compare, closing, Cancel and quitting
+// while a long oblique comparison runs (by default 51 x 50 with 100 random starts).
+//
+// Usage: kavo_comparewnd_bench [--repeats R] [--variables N] [--factors K] [--stop-variables N]
+//        [--stop-factors K] [--stop-starts S] [--stop-after MS]
 #include "app/kavo.h"
 #include "bench/options.h"
 #include "ui/aboutwnd.h"
@@ -20,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -104,6 +109,64 @@ Press PressCompare(class ui::CompareWnd &w) {
 
 using kavobench::Option;
 
+// How long the GUI thread takes to act on an edit, a new Compare, closing the window and Cancel
+// while a long comparison runs: the oblique rotation of variables x factors with `starts` random
+// starts, each action taken once the starts have run for `afterMs`. From the action to the next
+// turn of the event loop, with the action's own work (a new Compare reads the fields) included.
+void StopsAtOnce(class ui::CompareWnd &w, int variables, int factors, int starts, int afterMs,
+                 int repeats) {
+    w.SolutionA()->SetText(Solution(variables, factors, false));
+    w.SolutionB()->SetText(Solution(variables, factors, true));
+    w.RotationBox()->setCurrentIndex(1);
+    w.StartsFld()->SetText(QString::number(starts));
+    std::printf("A long comparison stopped, %d x %d, oblique with %d random starts, each action "
+                "%d ms into it (medians of %d; goal: at most 100 ms)\n",
+                variables, factors, starts, afterMs, repeats);
+    const auto running = [&w, afterMs] {
+        w.CompareBtn()->click();
+        const Clock::time_point start = Clock::now();
+        while (Ms(Clock::now() - start) < afterMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return w.Comparing();
+    };
+    const auto timed = [](const auto &action) {
+        const Clock::time_point start = Clock::now();
+        action();
+        QCoreApplication::processEvents();
+        return Ms(Clock::now() - start);
+    };
+    struct Action {
+        const char *name;
+        std::function<void()> act;
+    };
+    const Action actions[] = {
+        {"a character typed into Solution A",
+         [&w] { w.SolutionA()->textCursor().insertText(QStringLiteral(" ")); }},
+        {"Compare pressed again", [&w] { w.CompareBtn()->click(); }},
+        {"the window closed", [&w] { w.close(); }},
+        {"Cancel pressed", [&w] { w.CancelBtn()->click(); }},
+    };
+    for (const Action &action : actions) {
+        std::vector<double> times;
+        int stillRunning = 0;
+        for (int r = 0; r < repeats; ++r) {
+            w.Show();
+            if (!running()) {
+                std::printf("    (the comparison ended before the action: raise --stop-starts)\n");
+                continue;
+            }
+            times.push_back(timed(action.act));
+            stillRunning += action.name[0] == 'C' && action.name[1] == 'o' ? 0 : w.Comparing();
+            w.CancelBtn()->click(); // a Compare pressed again is stopped too
+            while (w.Comparing() || w.BaselineRunning())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+        std::printf("    %-56s %10.1f ms%s\n", action.name, Median(times),
+                    stillRunning ? "  (still comparing after it!)" : "");
+    }
+    w.RotationBox()->setCurrentIndex(0);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -152,5 +215,21 @@ int main(int argc, char **argv) {
     }
     std::printf("  %-58s %10.1f ms\n", "of the GUI thread's time: both fields' texts read",
                 Median(reading));
+    StopsAtOnce(w, Option(argc, argv, "--stop-variables", 51),
+                Option(argc, argv, "--stop-factors", 50), Option(argc, argv, "--stop-starts", 100),
+                Option(argc, argv, "--stop-after", 500), repeats);
+    // Quitting with a comparison under way: from the quit to the event loop's end, the window's
+    // stop on quitting included.
+    w.Show();
+    w.RotationBox()->setCurrentIndex(1);
+    w.CompareBtn()->click();
+    Clock::time_point quit;
+    QTimer::singleShot(500, [&quit] {
+        quit = Clock::now();
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    std::printf("    %-56s %10.1f ms\n", "Quit, with the comparison under way",
+                Ms(Clock::now() - quit));
     return 0;
 }

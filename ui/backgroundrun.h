@@ -6,10 +6,13 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 namespace ui {
 
@@ -24,7 +27,9 @@ public:
 
     // The steps run on the receiver's thread, and not at all once the receiver is gone.
     explicit BackgroundRun(QObject &receiver) : mReceiver(receiver) {}
-    ~BackgroundRun() { Stop(); }
+    // Stops the run and waits for every thread stopped so far, so that none outlives the
+    // receiver.
+    ~BackgroundRun();
     BackgroundRun(const BackgroundRun &) = delete;
     BackgroundRun &operator=(const BackgroundRun &) = delete;
 
@@ -32,18 +37,28 @@ public:
     void Start(Work work);
     // Asks the run to stop; it ends soon, and its last step still runs.
     void RequestStop();
-    // Ends the run now: asks it to stop, waits for its thread, and drops what it still posts.
+    // Ends the run now, without waiting for it: asks it to stop and drops whatever it still
+    // posts. Its thread ends on its own soon after (the work looks at its stop token every few
+    // milliseconds), and is joined then or when this object goes.
     void Stop();
     // From Start until the run's last step has run, or until it is stopped.
     bool Running() const { return mRunning; }
 
 private:
     void PostOf(std::uint64_t run, Step step);
+    // Joins the stopped threads that have ended.
+    void JoinEnded();
 
     QObject &mReceiver;
     std::uint64_t mRun = 0; // the current run's number; read and written on the receiver's thread
     bool mRunning = false;
-    std::jthread mThread;
+    // A run's thread, and whether its work is over (set on that thread as its last act).
+    struct Thread {
+        std::jthread Worker;
+        std::shared_ptr<std::atomic<bool>> Ended;
+    };
+    Thread mThread;
+    std::vector<Thread> mStopped; // stopped, not yet joined
 };
 
 } // namespace ui

@@ -487,8 +487,9 @@ CompareWnd::Outcome CompareWnd::CompareTexts(const std::string &a, const std::st
     auto compared = std::make_shared<Compared>();
     compared->Pair = std::move(reading.Pair);
     compared->Figures = calc::Compare(compared->Pair);
-    // Each variable left out: a singular value decomposition per variable, on every processor.
-    compared->LeftOut = calc::RunLeaveOneOut(compared->Pair, compared->Figures, 0, stop, {});
+    // Each variable left out: a singular value decomposition per variable, on every processor,
+    // with its progress shown.
+    compared->LeftOut = calc::RunLeaveOneOut(compared->Pair, compared->Figures, 0, stop, progress);
     // The oblique rotation's starts, on every processor, with their progress shown.
     if (choices.Oblique && choices.Starts) {
         calc::ObliqueOptions options;
@@ -520,9 +521,11 @@ void CompareWnd::CompareBtn_Action(tk::PushButton &) {
     choices.Run.FileA = mFileA.toStdString();
     choices.Run.FileB = mFileB.toStdString();
     BaselineBar()->SetBusy();
+    CancelBtn()->setEnabled(true); // the comparison stops as the baseline does
     mComparison.Start(
         [this, a, b, choices](const std::stop_token &stop, const BackgroundRun::Post &post) {
-            // The oblique rotation's starts, called from its worker threads.
+            // Each variable left out, then the oblique rotation's starts, called from their
+            // worker threads.
             const auto progress = [this, &post](std::int64_t done, std::int64_t total) {
                 post([this, done, total] { BaselineBar()->SetProgress(done, total); });
             };
@@ -534,6 +537,7 @@ void CompareWnd::CompareBtn_Action(tk::PushButton &) {
 
 void CompareWnd::Comparison_Done(Outcome &outcome, const Choices &choices) {
     BaselineBar()->SetProgress(0, 0);
+    CancelBtn()->setEnabled(false); // until a baseline starts
     std::vector<std::string> problems = std::move(outcome.Problems);
     // The starts matter only to the oblique rotation, the draws only to a baseline, and both
     // only after a rotation.
@@ -609,8 +613,14 @@ bool CompareWnd::SaidStale(const QString &action) const {
     return true;
 }
 
+// Cancel stops whatever runs: a comparison ends at once, the results shown (if any) staying as
+// they were; a baseline reports back, stopped, and the notes say so.
 void CompareWnd::CancelBtn_Action(tk::PushButton &) {
-    mBaselineRun.RequestStop(); // the run reports back, stopped, and the notes say so
+    if (mComparison.Running()) {
+        StopWork();
+        return;
+    }
+    mBaselineRun.RequestStop();
     mBaselineCancelled = true;
     CancelBtn()->setEnabled(false);
 }

@@ -170,8 +170,9 @@ Dense HessianTimes(const Problem &problem, const Point &p, const Dense &x) {
 // the curvature is not positive), the step taken and T's columns brought back to unit length.
 // False, and p unchanged, where the first direction's curvature is not positive (no minimum
 // near) or the step does not lower the gradient's norm, or raises the criterion beyond its
-// rounding (a step toward a saddle).
-bool NewtonStep(const Problem &problem, Point &p, double tolerance) {
+// rounding (a step toward a saddle), or once stop is requested: at 50 factors the system takes
+// up to 2,450 products with the Hessian, so stop is looked at after each.
+bool NewtonStep(const Problem &problem, Point &p, double tolerance, const std::stop_token &stop) {
     const Eigen::Index k = p.t.cols();
     Dense step = Dense::Zero(k, k);
     Dense residual = -p.projected;
@@ -179,6 +180,9 @@ bool NewtonStep(const Problem &problem, Point &p, double tolerance) {
     double squared = residual.squaredNorm();
     const double goal = std::max(p.norm * std::min(0.1, std::sqrt(p.norm)), tolerance / 10);
     for (Eigen::Index iteration = 0; iteration < k * (k - 1); ++iteration) {
+        if (stop.stop_requested()) {
+            return false;
+        }
         const Dense curved = HessianTimes(problem, p, direction);
         const double curvature = direction.cwiseProduct(curved).sum();
         if (!(curvature > 0)) {
@@ -208,10 +212,10 @@ bool NewtonStep(const Problem &problem, Point &p, double tolerance) {
 
 // Newton steps while they succeed, each counted as an iteration; whether any did.
 bool NewtonSteps(const Problem &problem, Point &p, const ObliqueOptions &options,
-                 ObliqueStart &start) {
+                 ObliqueStart &start, const std::stop_token &stop) {
     bool any = false;
     while (p.norm >= options.Tolerance && start.Iterations < options.MaxIterations &&
-           NewtonStep(problem, p, options.Tolerance)) {
+           NewtonStep(problem, p, options.Tolerance, stop)) {
         ++start.Iterations;
         any = true;
     }
@@ -221,7 +225,7 @@ bool NewtonSteps(const Problem &problem, Point &p, const ObliqueOptions &options
 // Runs one start to its end: descent steps, and Newton steps near a minimum, now and then on
 // the way, and where the line search fails. Leaves in t where the start ended.
 ObliqueStart Search(const Problem &problem, Dense &t, const ObliqueOptions &options,
-                    ObliqueStart start) {
+                    ObliqueStart start, const std::stop_token &stop) {
     Point p;
     if (!Evaluate(problem, t, p)) {
         start.End = StartEnd::Stalled;
@@ -229,7 +233,8 @@ ObliqueStart Search(const Problem &problem, Dense &t, const ObliqueOptions &opti
     }
     double step = 1;
     double newtonBelow = kNewtonFrom;
-    for (;;) {
+    // A start that does not converge takes seconds at 50 factors: stop is looked at every step.
+    while (!stop.stop_requested()) {
         if (p.norm < options.Tolerance) {
             start.End = StartEnd::Converged;
             break;
@@ -242,7 +247,7 @@ ObliqueStart Search(const Problem &problem, Dense &t, const ObliqueOptions &opti
         // crawl along a narrow valley for thousands of steps.
         const bool newtonDue =
             p.norm < newtonBelow || start.Iterations % kNewtonEvery == kNewtonEvery - 1;
-        if (newtonDue && NewtonSteps(problem, p, options, start)) {
+        if (newtonDue && NewtonSteps(problem, p, options, start, stop)) {
             continue;
         }
         if (p.norm < newtonBelow) {
@@ -252,7 +257,7 @@ ObliqueStart Search(const Problem &problem, Dense &t, const ObliqueOptions &opti
             ++start.Iterations;
             continue;
         }
-        if (!newtonDue && NewtonSteps(problem, p, options, start)) {
+        if (!newtonDue && NewtonSteps(problem, p, options, start, stop)) {
             continue; // the line search can no longer see the criterion fall; Newton can
         }
         start.End = StartEnd::Stalled; // neither kind of step lowers it
@@ -368,12 +373,13 @@ ObliqueRotation RotateObliquely(const SolutionPair &pair, const Comparison &comp
         return [&](std::int64_t s) {
             const auto index = static_cast<std::size_t>(s);
             ObliqueStart &start = out.Starts[index];
-            start = Search(problem, ends[index], options, start);
+            start = Search(problem, ends[index], options, start, stop);
             scaledCriteria[index] = problem.Criterion(ends[index]);
             start.Criterion = std::ldexp(scaledCriteria[index], -2 * problem.scale);
         };
     });
-    out.Complete = done == count;
+    // A start cut short by the stop still counts as done: the stop decides.
+    out.Complete = done == count && !stop.stop_requested();
     if (!out.Complete) {
         return out;
     }

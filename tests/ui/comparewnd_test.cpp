@@ -739,6 +739,46 @@ private slots:
         QVERIFY(!w->ExchangeText().contains(QStringLiteral("Chance baseline")));
     }
 
+    // A long comparison (the oblique rotation's 100 starts at 51 x 50) is offered Cancel with its
+    // progress, and ends at once: the results shown before stay as they were, and so does an
+    // edit or a new Compare end it.
+    void cancelStopsAComparison() {
+        CompareWindow *w = Fresh();
+        QCOMPARE(Compare(w, SolutionText(false), SolutionText(true), QStringLiteral("20")),
+                 QStringList());
+        QVERIFY(BaselineEnds(w));
+        const QString before = w->ExchangeText();
+        w->RotationBox()->setCurrentIndex(1);
+        w->StartsFld()->SetText(QStringLiteral("100"));
+        const auto startLong = [w] {
+            w->SolutionA()->SetText(SolutionText(false, 51, 50));
+            w->SolutionB()->SetText(SolutionText(true, 51, 50));
+            w->CompareBtn()->click();
+            return QTest::qWaitFor([w] { return w->BaselineBar()->value() > 0; }, 30000) &&
+                   w->Comparing();
+        };
+        QVERIFY(startLong());
+        QVERIFY(w->CancelBtn()->isEnabled());
+        QTest::mouseClick(w->CancelBtn(), Qt::LeftButton);
+        QVERIFY(!w->Comparing());
+        QVERIFY(!w->CancelBtn()->isEnabled());
+        // No longer busy, and no figure.
+        QVERIFY(w->BaselineBar()->maximum() > 0 && !w->BaselineBar()->isTextVisible());
+        QCOMPARE(w->BaselineBar()->value(), 0);
+        QCOMPARE(w->ExchangeText(), before);
+        QVERIFY(w->Stale()); // the fields hold another input than the results'
+        // What a stopped run still reports is dropped: the results stay as they were.
+        QTest::qWait(200);
+        QCOMPARE(w->ExchangeText(), before);
+        QVERIFY(startLong());
+        w->SolutionA()->textCursor().insertText(QStringLiteral(" "));
+        QVERIFY(!w->Comparing());
+        QVERIFY(startLong());
+        w->close();
+        QVERIFY(!w->Comparing());
+        QCOMPARE(w->ExchangeText(), before);
+    }
+
     void newCompareReplacesTheRunningBaseline() {
         CompareWindow *w = Fresh();
         QVERIFY(StartsALongBaseline(w));
