@@ -26,8 +26,9 @@ constexpr int kHalvings = 60;
 // linearly, and its line search cannot see the criterion fall once the steps are tiny.
 constexpr double kNewtonFrom = 1e-6;
 
-// Newton steps are also tried after every this many descent steps.
-constexpr int kNewtonEvery = 100;
+// Newton steps are also tried after every this many descent steps: where one pays, a random start
+// at 10,000 x 50 no longer crawls through a thousand descent steps before the minimum.
+constexpr int kNewtonEvery = 50;
 
 // A T whose reciprocal condition falls below this makes two factors one: no point of the search.
 constexpr double kSingular = 1e-13;
@@ -169,9 +170,12 @@ Dense HessianTimes(const Problem &problem, const Point &p, const Dense &x) {
 // residual that shrinks with the gradient, never below a tenth of the tolerance; cut short where
 // the curvature is not positive), the step taken and T's columns brought back to unit length.
 // False, and p unchanged, where the first direction's curvature is not positive (no minimum
-// near) or the step does not lower the gradient's norm, or raises the criterion beyond its
-// rounding (a step toward a saddle), or once stop is requested: at 50 factors the system takes
-// up to 2,450 products with the Hessian, so stop is looked at after each.
+// near), or where the step neither lowers the criterion beyond its rounding nor lowers the
+// gradient's norm without raising the criterion beyond its rounding (a step toward a saddle),
+// or once stop is requested: at 50 factors the system takes up to 2,450 products with the
+// Hessian, so stop is looked at after each. A step that lowers the criterion is taken even where
+// the norm grows: still far from the minimum, it goes further down than the descent's line
+// search would.
 bool NewtonStep(const Problem &problem, Point &p, double tolerance, const std::stop_token &stop) {
     const Eigen::Index k = p.t.cols();
     Dense step = Dense::Zero(k, k);
@@ -202,8 +206,11 @@ bool NewtonStep(const Problem &problem, Point &p, double tolerance, const std::s
         squared = next;
     }
     Point q;
-    if (!Evaluate(problem, UnitColumns(p.t + step), q) || !(q.norm < p.norm) ||
-        !(Rise(problem, p, q) < problem.slack)) {
+    if (!Evaluate(problem, UnitColumns(p.t + step), q)) {
+        return false;
+    }
+    const double rise = Rise(problem, p, q);
+    if (!(rise < -problem.slack) && !(q.norm < p.norm && rise < problem.slack)) {
         return false;
     }
     p = std::move(q);
