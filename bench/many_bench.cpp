@@ -159,7 +159,7 @@ calc::SolutionSet ReadAll(const std::vector<std::string> &texts) {
 }
 
 std::string Tabled(const calc::SolutionSet &set, const calc::ManyComparison &figures) {
-    const calc::ManyResults results{&set, &figures, nullptr, false};
+    const calc::ManyResults results{&set, &figures, nullptr};
     return calc::ExchangeText(calc::ManyResultTables({.Many = &results}));
 }
 

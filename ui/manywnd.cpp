@@ -9,6 +9,7 @@
 #include "ui/solutionfile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -47,8 +48,39 @@ constexpr tk::ControlName<tk::TabPanel> ResultTabs{"ResultTabs"};
 constexpr tk::ControlName<tk::TextArea> NotesFld{"NotesFld"};
 } // namespace names
 
+// The pages of the Settings and References tables, which every comparison's results begin and
+// end with; the other pages are their tables' own.
+constexpr calc::PageDesign kSettingsPage{.Name = "SettingsTbl",
+                                         .Caption = "Settings",
+                                         .AccessibleName = "Settings",
+                                         .AccessibleDescription = "What the comparison was made "
+                                                                  "with"};
+constexpr calc::PageDesign kReferencesPage{.Name = "ReferencesTbl",
+                                           .Caption = "References",
+                                           .AccessibleName = "References",
+                                           .AccessibleDescription = "The works the methods come "
+                                                                    "from"};
+
+const calc::PageDesign &PageOf(calc::ResultKind kind) {
+    if (kind == calc::ResultKind::Settings)
+        return kSettingsPage;
+    if (kind == calc::ResultKind::References)
+        return kReferencesPage;
+    return calc::ManyDesignOf(kind).Page;
+}
+
+// The tables with a page, in the order of the pages.
+std::vector<calc::ResultKind> PagedKinds() {
+    std::vector<calc::ResultKind> kinds{calc::ResultKind::Settings};
+    for (const calc::TableDesign &table : calc::ManyTableDesigns())
+        if (table.Page.Name)
+            kinds.push_back(table.Kind);
+    kinds.push_back(calc::ResultKind::References);
+    return kinds;
+}
+
 template <class C> tk::ControlName<C> PageName(calc::ResultKind kind) {
-    return tk::ControlName<C>(calc::ManyDesignOf(kind).Page.Name);
+    return tk::ControlName<C>(PageOf(kind).Name);
 }
 
 enum class Rotation { Orthogonal, Oblique };
@@ -216,10 +248,8 @@ const tk::ControlDesign kControls[] = {
 const std::vector<tk::ControlDesign> &Controls() {
     static const std::vector<tk::ControlDesign> controls = [] {
         std::vector<tk::ControlDesign> rows(std::begin(kControls), std::end(kControls) - 1);
-        for (const calc::TableDesign &table : calc::ManyTableDesigns()) {
-            const calc::PageDesign &page = table.Page;
-            if (!page.Name)
-                continue; // the notes have their field
+        for (const calc::ResultKind table : PagedKinds()) {
+            const calc::PageDesign &page = PageOf(table);
             const tk::Kind kind = page.HeatMap ? tk::Kind::HeatMap : tk::Kind::TablePage;
             rows.push_back({.name = {page.Name, kind},
                             .left = 0,
@@ -296,16 +326,12 @@ void ManyWnd::CreateControls() {
     TakeKey(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { AddFilesBtn_Action(*AddFilesBtn()); });
     TakeKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V),
             [this] { AddClipboardBtn_Action(*AddClipboardBtn()); });
-    for (const calc::TableDesign &table : calc::ManyTableDesigns())
-        if (table.Page.Name) {
-            ResultTbl(table.Kind)->setAccessibleName(ResultPage(table.Kind)->accessibleName());
-            ResultTbl(table.Kind)
-                ->setAccessibleDescription(ResultPage(table.Kind)->accessibleDescription());
-            if (table.Page.HeatMap) {
-                auto *map = Control(PageName<tk::HeatMap>(table.Kind));
-                map->OrderBox()->hide(); // the columns keep their order
-            }
-        }
+    for (const calc::ResultKind table : PagedKinds()) {
+        ResultTbl(table)->setAccessibleName(ResultPage(table)->accessibleName());
+        ResultTbl(table)->setAccessibleDescription(ResultPage(table)->accessibleDescription());
+        if (PageOf(table).HeatMap)
+            Control(PageName<tk::HeatMap>(table))->OrderBox()->hide(); // the columns keep order
+    }
     Control(PageName<tk::HeatMap>(calc::ResultKind::ManyFactors))
         ->SetAxisTitles(QStringLiteral("Solution"), QStringLiteral("Factor of the target"));
     Control(PageName<tk::HeatMap>(calc::ResultKind::ManyBetween))
@@ -370,13 +396,13 @@ tk::TabPanel *ManyWnd::ResultTabs() const {
     return Control(names::ResultTabs);
 }
 QWidget *ManyWnd::ResultPage(calc::ResultKind kind) const {
-    if (calc::ManyDesignOf(kind).Page.HeatMap)
+    if (PageOf(kind).HeatMap)
         return Control(PageName<tk::HeatMap>(kind));
     return Control(PageName<tk::TablePage>(kind));
 }
 tk::Table *ManyWnd::ResultTbl(calc::ResultKind kind) const {
-    return calc::ManyDesignOf(kind).Page.HeatMap ? Control(PageName<tk::HeatMap>(kind))->Grid()
-                                                 : Control(PageName<tk::TablePage>(kind))->Grid();
+    return PageOf(kind).HeatMap ? Control(PageName<tk::HeatMap>(kind))->Grid()
+                                : Control(PageName<tk::TablePage>(kind))->Grid();
 }
 tk::TextArea *ManyWnd::NotesFld() const {
     return Control(names::NotesFld);
@@ -621,12 +647,16 @@ void ManyWnd::CompareBtn_Action(tk::PushButton &) {
         return;
     }
     choices.Draws = *draws;
+    choices.Run.Version = QCoreApplication::applicationVersion().toStdString();
+    const QDateTime now = QDateTime::currentDateTime();
+    choices.Run.When = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate).toStdString();
+    choices.Run.Draws = *draws;
+    choices.Run.BlankCellsAsZero = choices.Reading.BlankCellsAsZero;
     ProgressBar()->SetBusy();
     CancelBtn()->setEnabled(true);
     mComparison.Start([this, entries = mEntries, choices](const std::stop_token &stop,
                                                           const BackgroundRun::Post &) {
         auto compared = std::make_shared<Compared>();
-        compared->BlankCellsAsZero = choices.Reading.BlankCellsAsZero;
         std::vector<calc::NamedSolution> solutions(entries.size());
         std::string problem;
         for (std::size_t s = 0; s < entries.size() && problem.empty(); ++s)
@@ -637,6 +667,8 @@ void ManyWnd::CompareBtn_Action(tk::PushButton &) {
             if (set.Read) {
                 compared->Set = std::move(set.Set);
                 compared->Figures = calc::CompareMany(compared->Set, choices.Options, 0, stop);
+                compared->Settings =
+                    calc::ManySettings(choices.Run, compared->Set, compared->Figures);
             } else {
                 problem = set.Problem;
             }
@@ -670,9 +702,8 @@ void ManyWnd::Comparison_Done(std::shared_ptr<const Compared> compared, const st
 
 calc::Results ManyWnd::ResultsShown() const {
     mShown->Many = {&mShown->Comparison->Set, &mShown->Comparison->Figures,
-                    mShown->Chance ? &*mShown->Chance : nullptr,
-                    mShown->Comparison->BlankCellsAsZero};
-    return calc::Results{.Many = &mShown->Many};
+                    mShown->Chance ? &*mShown->Chance : nullptr};
+    return calc::Results{.Many = &mShown->Many, .Settings = &mShown->Comparison->Settings};
 }
 
 std::vector<calc::ResultTable> ManyWnd::TablesShown() const {
@@ -680,30 +711,33 @@ std::vector<calc::ResultTable> ManyWnd::TablesShown() const {
 }
 
 void ManyWnd::ShowResults() {
-    for (const calc::TableDesign &table : calc::ManyTableDesigns())
-        if (table.Page.Name)
-            ShowTable(table.Kind);
+    for (const calc::ResultKind kind : PagedKinds())
+        ShowTable(kind);
 }
 
 void ManyWnd::ShowTable(calc::ResultKind kind) {
     tk::Table *view = ResultTbl(kind);
-    const calc::TableDesign &design = calc::ManyDesignOf(kind);
     const calc::Results results = ResultsShown();
-    const QString line = Text(calc::PageLine(design, results));
+    const bool own = kind != calc::ResultKind::Settings && kind != calc::ResultKind::References;
+    const QString line = own ? Text(calc::PageLine(calc::ManyDesignOf(kind), results)) : QString();
     if (auto *page = dynamic_cast<tk::TablePage *>(ResultPage(kind)))
         page->SetLine(line);
     view->setAccessibleDescription(ResultPage(kind)->accessibleDescription() +
                                    (line.isEmpty() ? QString() : QStringLiteral(". ") + line));
-    if (!calc::Applies(design, results)) {
+    const std::vector<calc::ResultTable> tables = calc::ManyResultTables(results);
+    const auto found =
+        std::find_if(tables.begin(), tables.end(),
+                     [kind](const calc::ResultTable &t) { return t.Kind() == kind; });
+    if (found == tables.end()) { // it does not apply
         view->Clear();
         return;
     }
     // The view keeps what its cells are made from alive, and makes each cell as it is shown.
-    const auto table = std::make_shared<const calc::ResultTable>(design, results);
+    const auto table = std::make_shared<const calc::ResultTable>(*found);
     QStringList header;
     for (std::size_t j = 0; j < table->Columns(); ++j)
         header << Text(table->Header(j));
-    const bool heat = design.Page.HeatMap;
+    const bool heat = PageOf(kind).HeatMap;
     view->SetContents(
         header, static_cast<int>(table->Rows()),
         [table, shown = mShown, heat](int row, int column) {
@@ -774,8 +808,7 @@ void ManyWnd::Baseline_Done(const calc::ManyBaseline &baseline) {
     mShown = std::make_shared<Shown>(Shown{mCompared, baseline, {}});
     // The tables the baseline marks are made again; the others keep their selection.
     for (const calc::ResultKind kind :
-         {calc::ResultKind::ManyFactors, calc::ResultKind::ManyBaseline,
-          calc::ResultKind::ManySettings})
+         {calc::ResultKind::ManyFactors, calc::ResultKind::ManyBaseline})
         ShowTable(kind);
     ShowNotes();
 }

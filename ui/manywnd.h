@@ -100,12 +100,13 @@ private:
         calc::ReadOptions Reading;
         calc::ManyOptions Options;
         std::int64_t Draws = 0;
+        calc::RunSettings Run; // what the Settings table says
     };
     // A comparison that went through, and its last baseline.
     struct Compared {
         calc::SolutionSet Set;
         calc::ManyComparison Figures;
-        bool BlankCellsAsZero = false;
+        std::vector<calc::SettingRow> Settings;
     };
     struct Shown {
         std::shared_ptr<const Compared> Comparison;

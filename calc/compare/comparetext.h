@@ -36,7 +36,6 @@ enum class ResultKind {
     Settings,
     References,
     // The comparison of many solutions (manytext.h).
-    ManySettings,
     ManySolutions,
     ManyFactors,
     ManyWhole,
@@ -44,7 +43,6 @@ enum class ResultKind {
     ManyVariables,
     ManyConsensus,
     ManyBaseline,
-    ManyReferences,
 };
 
 // A cell of a table: a text, or a number kept as it is and written out only when it is shown.

@@ -60,48 +60,10 @@ std::string Listed(const std::vector<std::string> &names) {
     return text;
 }
 
-// The settings, a row each.
-struct Setting {
-    const char *Name;
-    std::string (*Value)(const ManyResults &);
-};
-const Setting kSettings[] = {
-    {"Target", [](const ManyResults &m) { return TargetName(*m.Figures); }},
-    {"Rotation", [](const ManyResults &m) { return RotationName(*m.Figures); }},
-    {"Random starts",
-     [](const ManyResults &m) {
-         return m.Figures->Options.Oblique && m.Figures->Options.Target
-                    ? std::to_string(m.Figures->Options.ObliqueSettings.RandomStarts)
-                    : std::string("none: orthogonal rotation");
-     }},
-    {"Blank cells as 0",
-     [](const ManyResults &m) { return std::string(m.BlankCellsAsZero ? "yes" : "no"); }},
-    {"Baseline draws",
-     [](const ManyResults &m) {
-         return m.Chance ? std::to_string(m.Chance->Draws) : std::string("none");
-     }},
-    {"Solutions", [](const ManyResults &m) { return std::to_string(m.Set->Solutions.size()); }},
-    {"Variables", [](const ManyResults &m) { return std::to_string(m.Set->VariableNames.size()); }},
-    {"Factors", [](const ManyResults &m) { return std::to_string(m.Figures->FactorNames.size()); }},
-    {"Rows matched",
-     [](const ManyResults &m) {
-         return std::string(m.Set->MatchedByName ? "by variable name" : "by position");
-     }},
-};
-
 const ColumnDesign kNotesColumns[] = {
     {.Header = "Note",
      .Cell = [](const Results &r, std::size_t row,
                 std::size_t) { return TextCell(ManyNotes(M(r))[row]); }},
-};
-
-const ColumnDesign kSettingsColumns[] = {
-    {.Header = "Setting",
-     .Cell = [](const Results &, std::size_t row,
-                std::size_t) { return TextCell(kSettings[row].Name); }},
-    {.Header = "Value",
-     .Cell = [](const Results &r, std::size_t row,
-                std::size_t) { return TextCell(CellName(kSettings[row].Value(M(r)))); }},
 };
 
 const ColumnDesign kSolutionsColumns[] = {
@@ -208,12 +170,6 @@ const ColumnDesign kBaselineColumns[] = {
                 std::size_t) { return NumberCell(static_cast<double>(Complete(r)->Draws), 0); }},
 };
 
-const ColumnDesign kReferencesColumns[] = {
-    {.Header = "Reference",
-     .Cell = [](const Results &, std::size_t row,
-                std::size_t) { return TextCell(ManyReferences()[row]); }},
-};
-
 // The readings of the factors' congruences on the Report's scales, and the advice to read them
 // beside the chance baseline.
 std::string Readings(const Results &r) {
@@ -287,12 +243,6 @@ const TableDesign kTables[] = {
      .Marked = nullptr, .Columns = kNotesColumns,
      .Page = {.Name = nullptr, .Caption = nullptr, .AccessibleName = nullptr,
               .AccessibleDescription = nullptr}},
-    {.Kind = ResultKind::ManySettings, .Title = "Settings",
-     .Heading = [](const Results &) -> std::string { return "Settings"; },
-     .Rows = [](const Results &) { return std::size(kSettings); },
-     .Marked = nullptr, .Columns = kSettingsColumns,
-     .Page = {.Name = "SettingsTbl", .Caption = "Settings", .AccessibleName = "Settings",
-              .AccessibleDescription = "What the comparison was run with"}},
     {.Kind = ResultKind::ManySolutions, .Title = "Solutions",
      .Heading = [](const Results &) -> std::string {
          return "Solutions: each as read, with where it came from";
@@ -382,12 +332,6 @@ const TableDesign kTables[] = {
               .AccessibleDescription = "Per solution and factor, the share of rotations of "
                                        "reordered rows that reach the observed c, and their "
                                        "percentiles; below the P95 in bold"}},
-    {.Kind = ResultKind::ManyReferences, .Title = "References",
-     .Heading = [](const Results &) -> std::string { return "References"; },
-     .Rows = [](const Results &) { return ManyReferences().size(); },
-     .Marked = nullptr, .Columns = kReferencesColumns,
-     .Page = {.Name = "ReferencesTbl", .Caption = "References", .AccessibleName = "References",
-              .AccessibleDescription = "The works the methods come from"}},
 };
 // clang-format on
 
@@ -408,8 +352,35 @@ std::vector<ResultTable> ManyResultTables(const Results &results) {
         if (Applies(design, results)) {
             tables.emplace_back(design, results);
         }
+        if (design.Kind == ResultKind::Notes && results.Settings) {
+            tables.push_back(SettingsTable(*results.Settings));
+        }
+    }
+    if (results.Settings) {
+        tables.push_back(ReferencesTable(ManyReferences()));
     }
     return tables;
+}
+
+std::vector<SettingRow> ManySettings(const RunSettings &run, const SolutionSet &set,
+                                     const ManyComparison &figures) {
+    const bool oblique = figures.Options.Oblique && figures.Options.Target;
+    return {
+        {"Kavo version", run.Version},
+        {"Date and time", run.When},
+        {"Target", TargetName(figures)},
+        {"Rotation", RotationName(figures)},
+        {"Random starts", oblique ? std::to_string(figures.Options.ObliqueSettings.RandomStarts)
+                                  : "none: orthogonal rotation"},
+        {"Random starts seed", oblique ? RandomStartsSeed() : "none"},
+        {"Baseline draws", std::to_string(run.Draws) + " for each solution"},
+        {"Baseline seed", BaselineSeed()},
+        {"Blank cells as 0", run.BlankCellsAsZero ? "yes" : "no"},
+        {"Rows matched", set.MatchedByName ? "by variable name" : "by position"},
+        {"Solutions", std::to_string(set.Solutions.size())},
+        {"Variables", std::to_string(set.VariableNames.size())},
+        {"Factors", std::to_string(figures.FactorNames.size())},
+    };
 }
 
 std::vector<std::string> ManyNotes(const ManyResults &results) {
@@ -462,13 +433,7 @@ const std::vector<std::string> &ManyReferences() {
 }
 
 std::string ManyPrintText(const std::vector<ResultTable> &tables) {
-    std::vector<ResultTable> shown;
-    for (const ResultTable &table : tables) {
-        if (table.Kind() != ResultKind::ManyReferences) { // listed at the end
-            shown.push_back(table);
-        }
-    }
-    return PrintText(shown, "Kavo: comparison of many factor solutions", ManyReferences());
+    return PrintText(tables, "Kavo: comparison of many factor solutions", ManyReferences());
 }
 
 } // namespace calc

@@ -201,10 +201,26 @@ private slots:
         QVERIFY(set.Read);
         const calc::ManyComparison m = calc::CompareMany(set.Set, {}, 1);
         const calc::ManyBaseline chance = calc::RunManyBaseline(set.Set, m, 50, 1, {}, {});
-        const calc::ManyResults results{&set.Set, &m, &chance, false};
+        const calc::ManyResults results{&set.Set, &m, &chance};
         const QString expected =
             QString::fromStdString(calc::ExchangeText(calc::ManyResultTables({.Many = &results})));
-        QCOMPARE(w->ExchangeText(), expected);
+        // The window's holds the Settings table after the notes and References at the end too,
+        // with the version and the time of the run.
+        QString shown = w->ExchangeText();
+        const qsizetype settings = shown.indexOf(QStringLiteral("\r\n\r\nSettings\r\n"));
+        const qsizetype afterSettings = shown.indexOf(QStringLiteral("\r\n\r\n"), settings + 4);
+        QVERIFY(settings > 0 && afterSettings > settings);
+        const QString settingsTable = shown.mid(settings, afterSettings - settings);
+        QVERIFY(settingsTable.contains(
+            QStringLiteral("\r\nTarget\tConsensus (generalized Procrustes)\r\n")));
+        QVERIFY(settingsTable.contains(QStringLiteral("\r\nKavo version\t") +
+                                       QCoreApplication::applicationVersion()));
+        shown.remove(settings, afterSettings - settings);
+        const qsizetype references = shown.indexOf(QStringLiteral("\r\n\r\nReferences\r\n"));
+        QVERIFY(references > 0);
+        QVERIFY(shown.mid(references).contains(QStringLiteral("Gower, J. C. (1975)")));
+        shown.truncate(references + 2);
+        QCOMPARE(shown, expected);
         QVERIFY(expected.contains(QStringLiteral("Factor congruence\r\nSolution\tF1\tF2\r\n")));
         // The pages show it: the heat map's cells to three decimals, the full value copied.
         tk::Table *factors = w->ResultTbl(calc::ResultKind::ManyFactors);
@@ -217,7 +233,7 @@ private slots:
         // Copy as TSV puts it on the clipboard.
         QTest::mouseClick(w->CopyBtn(), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+                 w->ExchangeText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QVERIFY(w->NotesFld()->Text().contains(QStringLiteral("Consensus: converged after ")));
     }
 

@@ -62,17 +62,21 @@ std::vector<std::string> Titles(const std::vector<calc::ResultTable> &tables) {
 TEST(ManyText, TheTablesComeInTheirOrderAndApplyAsTheTargetAndTheBaselineAllow) {
     const calc::SolutionSet set = ThreeSolutions();
     const calc::ManyComparison consensus = calc::CompareMany(set, {}, 1);
-    calc::ManyResults results{&set, &consensus, nullptr, false};
-    EXPECT_EQ(Titles(calc::ManyResultTables({.Many = &results})),
+    calc::ManyResults results{&set, &consensus, nullptr};
+    std::vector<calc::SettingRow> settings = calc::ManySettings({}, set, consensus);
+    EXPECT_EQ(Titles(calc::ManyResultTables({.Many = &results, .Settings = &settings})),
               (std::vector<std::string>{"Notes", "Settings", "Solutions", "Factor congruence",
                                         "Solution congruence", "Between solutions",
                                         "Variable congruence", "Consensus", "References"}));
+    EXPECT_EQ(settings[2].Setting, "Target");
+    EXPECT_EQ(settings[2].Value, "Consensus (generalized Procrustes)");
     calc::ManyOptions toFirst;
     toFirst.Target = 0;
     const calc::ManyComparison first = calc::CompareMany(set, toFirst, 1);
     const calc::ManyBaseline chance = calc::RunManyBaseline(set, first, 40, 1, {}, {});
-    results = {&set, &first, &chance, true};
-    EXPECT_EQ(Titles(calc::ManyResultTables({.Many = &results})),
+    results = {&set, &first, &chance};
+    settings = calc::ManySettings({}, set, first);
+    EXPECT_EQ(Titles(calc::ManyResultTables({.Many = &results, .Settings = &settings})),
               (std::vector<std::string>{"Notes", "Settings", "Solutions", "Factor congruence",
                                         "Solution congruence", "Between solutions",
                                         "Variable congruence", "Chance baseline", "References"}));
@@ -86,8 +90,12 @@ TEST(ManyText, EveryFigureOfTheExchangeFormatIsTheComparisonsOwn) {
     const calc::SolutionSet set = ThreeSolutions();
     const calc::ManyComparison m = calc::CompareMany(set, {}, 2);
     const calc::ManyBaseline chance = calc::RunManyBaseline(set, m, 60, 2, {}, {});
-    const calc::ManyResults results{&set, &m, &chance, false};
-    auto tables = Tables(calc::ExchangeText(calc::ManyResultTables({.Many = &results})));
+    const calc::ManyResults results{&set, &m, &chance};
+    const std::vector<calc::SettingRow> settings = calc::ManySettings({}, set, m);
+    auto tables = Tables(
+        calc::ExchangeText(calc::ManyResultTables({.Many = &results, .Settings = &settings})));
+    EXPECT_EQ(tables["Settings"][0], (std::vector<std::string>{"Setting", "Value"}));
+    EXPECT_EQ(tables["Settings"].size(), settings.size() + 1);
     const std::vector<std::string> names{"Wave 1", "Wave 2", "Wave 3"};
     const std::vector<std::string> factors{"F1", "F2", "F3"};
     const auto header = [](const std::string &first, const std::vector<std::string> &rest) {
@@ -137,7 +145,7 @@ TEST(ManyText, EveryFigureOfTheExchangeFormatIsTheComparisonsOwn) {
 TEST(ManyText, TheNoisyFactorIsReadAsNotSimilarAndTheWorstVariablesAreMarked) {
     const calc::SolutionSet set = ThreeSolutions();
     const calc::ManyComparison m = calc::CompareMany(set, {}, 1);
-    const calc::ManyResults results{&set, &m, nullptr, false};
+    const calc::ManyResults results{&set, &m, nullptr};
     const calc::Results r{.Many = &results};
     const std::string line = calc::PageLine(calc::ManyDesignOf(calc::ResultKind::ManyFactors), r);
     EXPECT_NE(line.find("8 of 9 equal (.95 and above)"), std::string::npos) << line;
