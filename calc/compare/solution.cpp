@@ -719,6 +719,11 @@ bool IsTitle(const Entry &entry) {
 // A heading over a block that is no table of loadings.
 std::optional<std::string> PassedOverByHeading(const std::string &heading) {
     const std::string lower = Lower(heading);
+    // The standard errors and tests of the loadings under their title (Mplus's "S.E. GEOMIN
+    // ROTATED LOADINGS", "Est./S.E. ...").
+    if (StartsWithAny(TrimBlanks(lower), {"s.e.", "est./s.e.", "standard error"})) {
+        return "standard errors and tests of the loadings";
+    }
     if (IsLoadingsTitle(lower) && !ContainsAny(lower, {"sum of sq", "eigenvalue"})) {
         return std::nullopt;
     }
@@ -1875,7 +1880,10 @@ std::string DialectName(Separator separator) {
 // The note that says how a solution was read: the dialect, the header and the rows.
 std::string HowItWasRead(const Reader &reader, const Grid &grid, const Solution &solution) {
     std::string note = reader.name + ": read as " + reader.dialect + "; ";
-    if (solution.FactorNames.empty()) {
+    if (solution.FactorNames.empty() && grid.hasHeader) {
+        note += "header on line " + std::to_string(grid.headerRow) +
+                ", naming no factor (the factors named F1, F2, ...)";
+    } else if (solution.FactorNames.empty()) {
         note += "no header (the factors named F1, F2, ...)";
     } else {
         std::string names;

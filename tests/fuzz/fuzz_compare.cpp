@@ -550,7 +550,90 @@ void CheckSolution(std::string_view text, const PairInput &input) {
             "the matrix written out reads back to itself", input);
 }
 
+// The lines a note names: "lines 1 to 3 (...) and 7 (rules)", "rows 4 to 27", "line 12".
+std::vector<bool> NamedInNotes(const std::vector<std::string> &notes, std::size_t lineCount) {
+    std::vector<bool> named(lineCount + 1, false);
+    for (const std::string &note : notes) {
+        std::vector<std::size_t> numbers;
+        for (std::size_t pos = 0; pos < note.size();) {
+            if (!calc::IsDigit(note[pos])) {
+                ++pos;
+                continue;
+            }
+            std::size_t end = pos;
+            while (end < note.size() && calc::IsDigit(note[end])) {
+                ++end;
+            }
+            const std::size_t number = end - pos > 9 ? 0 : std::stoul(note.substr(pos, end - pos));
+            if (note.compare(end, 4, " to ") == 0 && !numbers.empty()) {
+                numbers.push_back(number);
+            } else if (!numbers.empty() && pos >= 4 && note.compare(pos - 4, 4, " to ") == 0) {
+                for (std::size_t k = numbers.back(); k <= number && k <= lineCount; ++k) {
+                    named[k] = true;
+                }
+                numbers.pop_back();
+            } else {
+                numbers.push_back(number);
+            }
+            if (number <= lineCount) {
+                named[number] = true;
+            }
+            pos = end;
+        }
+    }
+    return named;
+}
+
+// Nothing is dropped in silence: a line that holds a number and is no row of the solution is
+// named in a note (passed over, joined, read from), and a row whose line holds more numbers
+// than the solution has factors (and a name) has a note that says what was set aside.
+void CheckNothingDroppedInSilence(std::string_view text, const calc::Solution &s,
+                                  const PairInput &input) {
+    const auto lines = LineSpans(text);
+    const std::vector<bool> named = NamedInNotes(s.Notes, lines.size());
+    const auto numbersIn = [&](std::size_t line) {
+        const std::string_view t =
+            text.substr(lines[line].first, lines[line].second - lines[line].first);
+        std::size_t count = 0;
+        std::size_t pos = 0;
+        while (pos < t.size()) {
+            // Commas are left alone: a decimal comma is no separator.
+            const std::size_t end = std::min(t.find_first_of(" \t;|", pos), t.size());
+            count += end > pos && calc::IsPlainNumber(t.substr(pos, end - pos)) ? 1 : 0;
+            pos = end + 1;
+        }
+        return count;
+    };
+    std::vector<bool> isRow(lines.size() + 1, false);
+    for (const std::size_t row : s.Rows) {
+        isRow[row] = true;
+    }
+    const bool setAside = std::any_of(s.Notes.begin(), s.Notes.end(), [](const std::string &n) {
+        return n.find("set aside") != std::string::npos ||
+               n.find("passed over") != std::string::npos ||
+               n.find("long table") != std::string::npos || n.find("joined") != std::string::npos;
+    });
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::size_t numbers = numbersIn(k);
+        if (numbers == 0) {
+            continue;
+        }
+        if (!isRow[k + 1]) {
+            Require(named[k + 1], "a line with numbers that is no row is named in a note", input);
+        } else if (numbers > s.Factors + 1) {
+            Require(setAside, "a row's numbers that are no loadings are noted as set aside", input);
+        }
+    }
+}
+
 void Check(const PairInput &input) {
+    for (const std::string_view text : {input.a, input.b}) {
+        const calc::SolutionReading loose =
+            calc::ReadSolution(text, "A", {.BlankCellsAsZero = true});
+        if (loose.Read) {
+            CheckNothingDroppedInSilence(text, loose.Result, input);
+        }
+    }
     CheckSolution(input.a, input);
     CheckSolution(input.b, input);
     const calc::PairReading reading = calc::ReadSolutions(input.a, input.b);

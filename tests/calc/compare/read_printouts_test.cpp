@@ -327,6 +327,27 @@ INSTANTIATE_TEST_SUITE_P(
                  {"MR1", "MR2"},
                  "every loading of row 3 is blank and was read as 0",
                  true},
+        ReadCase{"MplusWithResidualVariancesAndStandardErrors",
+                 "           GEOMIN ROTATED LOADINGS (* significant at 5% level)\n"
+                 "                  1             2\n"
+                 "              ________      ________\n"
+                 " Y1             0.735*        0.017\n"
+                 " Y2             0.725*       -0.017\n"
+                 " Y3            -0.009         0.690*\n\n\n"
+                 "           ESTIMATED RESIDUAL VARIANCES\n"
+                 "              Y1            Y2            Y3\n"
+                 "              ________      ________      ________\n"
+                 "                0.460         0.473         0.524\n\n\n"
+                 "           S.E. GEOMIN ROTATED LOADINGS\n"
+                 "                  1             2\n"
+                 "              ________      ________\n"
+                 " Y1             0.033         0.042\n"
+                 " Y2             0.033         0.043\n"
+                 " Y3             0.035         0.034\n",
+                 {.735, .725, -.009, .017, -.017, .69},
+                 {"Y1", "Y2", "Y3"},
+                 {"F1", "F2"},
+                 "16 to 20 (standard errors and tests of the loadings)"},
         ReadCase{"UnderflowReadAsZeroWithANote",
                  "x1\t1e-400\t.5\nx2\t.2\t.4\nx3\t.3\t.2\n",
                  {0, .2, .3, .5, .4, .2},
