@@ -78,6 +78,7 @@ COMPARE_B = [
     ["v15", ".57", "-.06", "-.08", ".04", "-.05"],
 ]
 COMPARE = "Compare Solutions"
+MANY = "Compare Many Solutions"
 FACTOR2_MESSAGE = "Please check the accuracy of your Factor 2 data"
 
 # Names of the main window's controls, as a screen reader announces them.
@@ -1447,6 +1448,70 @@ class Suite:
         return (f"Rotation menu by its label, Down: {self.OBLIQUE}; RMS {oblique_rms:.4f} "
                 f"oblique, {procrustes_rms:.4f} Procrustes; projected gradient {gradient:.1e}")
 
+    def compare_many(self, k):
+        """Window > Compare Many Solutions by its key, three solutions added from the clipboard
+        (the button with the mouse, then Ctrl+Shift+V), compared toward their consensus by
+        Ctrl+Return, and the tables of Copy as TSV checked against each other and the pastes."""
+        k.ready()
+        d, clip = k.d, self.clipboard
+        d.key("ctrl+shift+l")
+        wait_for("the Compare Many Solutions window shown", lambda: k.window_box(MANY), 5)
+        text_a = "".join("\t".join(r) + "\r\n" for r in COMPARE_A)
+        text_b = "Loadings:\n     " + "  ".join(COMPARE_B[0]) + "\n" + "".join(
+            "  ".join(r) + "\n" for r in COMPARE_B[1:])
+        # A's rows in the opposite order: lined up by name.
+        text_c = "\t".join(COMPARE_A[0]) + "\r\n" + "".join(
+            "\t".join(r) + "\r\n" for r in reversed(COMPARE_A[1:]))
+        for i, text in enumerate((text_a, text_b, text_c)):
+            clip.offer(text)
+            if i == 0:
+                k.click("Add from Clipboard", MANY)
+            else:
+                d.key("ctrl+shift+v")
+            wait_for("Kavo fetching the clipboard", lambda: clip.served() >= 1, 5)
+            time.sleep(0.5)
+        clip.withdraw()
+        d.key("ctrl+Return")
+        wait_for("the chance baseline done",
+                 lambda: "Chance baseline: 1000 draws for each solution done." in (
+                     k.text("Comparison notes", MANY) or ""), 60)
+        d.shot("many-results")
+        clip.offer("<nothing copied>")
+        k.click("Copy as TSV", MANY)
+        tsv = wait_for("Copy as TSV on the clipboard",
+                       lambda: (t := clip.read()) not in (None, "<nothing copied>") and t, 5)
+        tables = {t.split("\n")[0]: [row.split("\t") for row in t.rstrip("\n").split("\n")[1:]]
+                  for t in tsv.split("\n\n")}
+        expect_equal([t.split("\n")[0] for t in tsv.split("\n\n")],
+                     ["Notes", "Settings", "Solutions", "Factor congruence",
+                      "Solution congruence", "Between solutions", "Variable congruence",
+                      "Consensus", "Chance baseline", "References"], "the tables' titles")
+        names = ["Solution 1", "Solution 2", "Solution 3"]
+        expect_equal(tables["Solutions"][1:],
+                     [[n, "15", "5", "clipboard"] for n in names], "the Solutions table")
+        settings = dict(tables["Settings"][1:])
+        expect_equal(settings["Target"], "Consensus (generalized Procrustes)", "the target")
+        factors = tables["Factor congruence"]
+        expect_equal(factors[0], ["Solution"] + COMPARE_A[0][1:], "the factors' header")
+        phi = {row[0]: [float(v) for v in row[1:]] for row in factors[1:]}
+        expect(all(.9 < v <= 1 for row in phi.values() for v in row), f"phi {phi}")
+        # Solutions 1 and 3 are the same loadings in other rows: the same phi, and c 1 between.
+        expect_equal(phi["Solution 1"], phi["Solution 3"], "phi of the same solution twice")
+        between = [[float(v) for v in row[1:]] for row in tables["Between solutions"][1:]]
+        expect(all(abs(between[i][j] - between[j][i]) < 1e-15 for i in range(3)
+                   for j in range(3)), f"the between table is not symmetric: {between}")
+        expect(all(abs(between[i][i] - 1) < 1e-15 for i in range(3)), f"diagonal {between}")
+        expect(abs(between[0][2] - 1) < 1e-12, f"c of a solution with itself {between[0][2]}")
+        consensus = tables["Consensus"]
+        expect_equal([row[0] for row in consensus[1:]], [r[0] for r in COMPARE_A[1:]],
+                     "the consensus's variables in the first solution's order")
+        baseline = tables["Chance baseline"][1:]
+        expect_equal(len(baseline), 15, "the baseline's rows (3 solutions x 5 factors)")
+        for row in baseline:
+            expect_equal(row[2], tables["Factor congruence"][names.index(row[0]) + 1][
+                COMPARE_A[0].index(row[1])], f"observed phi of {row[0]} {row[1]}")
+        return f"3 solutions pasted; phi {min(min(r) for r in phi.values()):.3f} and above"
+
     SCENARIOS = [
         ("1a", "splash, then the main window after 4 s", start_timer),
         ("1b", "a key on the splash", start_key),
@@ -1458,6 +1523,7 @@ class Suite:
         ("5b", "closing the main window from the window manager", window_manager_close),
         ("6", "two solutions compared, Copy as TSV, a ragged row", compare_solutions),
         ("6b", "the oblique rotation chosen by keys, its tables recomputed", compare_oblique),
+        ("6c", "many solutions from the clipboard toward their consensus", compare_many),
     ]
 
     def run(self, only):
