@@ -1,12 +1,15 @@
 // Tests of the factor correlations read with a solution's loadings: each program's block read
 // to its matrix with the lines it came from, the blocks that fail a check refused with the cell
 // named, and the warning where a solution looks oblique without them.
+#include "calc/compare/compare.h"
+#include "calc/compare/oblique.h"
 #include "calc/compare/read/factorcorrelations.h"
 #include "calc/compare/solution.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -351,6 +354,66 @@ TEST(FactorCorrelationsOfAPair, StayWithTheirSolutionWhenTheRowsAreMatchedByName
     EXPECT_NE(std::find(pair.Pair.Notes.begin(), pair.Pair.Notes.end(),
                         "Solution B: factor correlations read from lines 7 to 10 and used."),
               pair.Pair.Notes.end());
+}
+
+} // namespace
+
+namespace {
+
+// A psych print pasted whole as B: its factor correlations are read, said in the notes, and
+// the oblique rotation keeps B's common part, Lambda Phi Lambda' = B Phi_B B'.
+TEST(FactorCorrelationsOfAPair, APsychPrintRotatesWithItsFactorCorrelations) {
+    const std::string a = "\tF1\tF2\tF3\n"
+                          "v1\t.80\t.05\t.10\nv2\t.72\t.12\t.02\nv3\t.05\t.70\t.08\n"
+                          "v4\t.10\t.66\t.01\nv5\t.02\t.09\t.74\nv6\t.07\t.03\t.69\n"
+                          "v7\t.45\t.40\t.02\nv8\t.03\t.42\t.44\n";
+    const std::string b = "Factor Analysis using method =  minres\n"
+                          "Call: fa(r = r, nfactors = 3, rotate = \"oblimin\")\n"
+                          "Standardized loadings (pattern matrix) based upon correlation matrix\n"
+                          "     MR1   MR2   MR3   h2   u2 com\n"
+                          "v1  0.78  0.02  0.06 0.64 0.36 1.0\n"
+                          "v2  0.70  0.10  0.01 0.53 0.47 1.0\n"
+                          "v3  0.01  0.72  0.05 0.55 0.45 1.0\n"
+                          "v4  0.08  0.64 -0.02 0.45 0.55 1.0\n"
+                          "v5 -0.03  0.06  0.76 0.60 0.40 1.0\n"
+                          "v6  0.05 -0.01  0.70 0.51 0.49 1.0\n"
+                          "v7  0.42  0.38 -0.04 0.45 0.55 2.0\n"
+                          "v8 -0.02  0.40  0.41 0.42 0.58 2.0\n"
+                          "\n"
+                          "                       MR1  MR2  MR3\n"
+                          "SS loadings           1.40 1.30 1.20\n"
+                          "\n"
+                          " With factor correlations of \n"
+                          "     MR1  MR2  MR3\n"
+                          "MR1 1.00 0.32 0.18\n"
+                          "MR2 0.32 1.00 0.22\n"
+                          "MR3 0.18 0.22 1.00\n";
+    const calc::PairReading reading = calc::ReadSolutions(a, b);
+    ASSERT_TRUE(reading.Read) << testing::PrintToString(reading.Problems);
+    const calc::SolutionPair &pair = reading.Pair;
+    ASSERT_TRUE(pair.B.Correlations.has_value());
+    EXPECT_NE(std::find(pair.Notes.begin(), pair.Notes.end(),
+                        "Solution B: factor correlations read from lines 17 to 21 and used."),
+              pair.Notes.end())
+        << testing::PrintToString(pair.Notes);
+    const calc::Comparison figures = calc::Compare(pair);
+    const calc::ObliqueRotation r = calc::RotateObliquely(pair, figures, {}, 1, {}, {});
+    ASSERT_TRUE(r.Rotated);
+    double largest = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        for (std::size_t m = 0; m < 8; ++m) {
+            double fitted = 0;
+            double pasted = 0;
+            for (std::size_t p = 0; p < 3; ++p) {
+                for (std::size_t q = 0; q < 3; ++q) {
+                    fitted += r.Pattern.At(i, p) * r.Correlations.At(p, q) * r.Pattern.At(m, q);
+                    pasted += pair.B.At(i, p) * pair.B.Correlations->At(p, q) * pair.B.At(m, q);
+                }
+            }
+            largest = std::max(largest, std::fabs(fitted - pasted));
+        }
+    }
+    EXPECT_LT(largest, 1e-9);
 }
 
 } // namespace
