@@ -18,7 +18,7 @@ out=$(cd "$out" && pwd)
 [ -x "$kavo" ] || { echo "screenshots: no $kavo; build first" >&2; exit 1; }
 
 if [ -z "${KAVO_SCREENSHOTS_INNER:-}" ]; then
-    KAVO_SCREENSHOTS_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$out"
+    KAVO_SCREENSHOTS_INNER=1 exec xvfb-run -a -s "-screen 0 1920x1280x24" "$0" "$out"
 fi
 
 # On the Xvfb from here on.
@@ -104,11 +104,16 @@ paste() {
     sleep 0.3
 }
 
+# compare_shot NAME [WIDTH HEIGHT]: the Compare window at its first size, or resized to this.
 compare_shot() {
     start_kavo
     xdotool key ctrl+l
     compare=$(window "$pid" '^Compare')
-    xdotool windowmove --sync "$main" 1200 0
+    xdotool windowmove --sync "$main" 1700 0
+    if [ $# -ge 3 ]; then
+        xdotool windowmove --sync "$compare" 0 0
+        xdotool windowsize --sync "$compare" "$2" "$3"
+    fi
     xdotool windowactivate --sync "$compare"
     sleep 0.5
     # The focus opens in Solution A; Tab goes on to Solution B, then to Blank cells as 0, the
@@ -125,6 +130,9 @@ compare_shot() {
 }
 
 compare_shot compare.png
+# At its smallest (the window manager keeps it at its least size) and grown to 1600 x 1200.
+compare_shot compare-smallest.png 400 300
+compare_shot compare-1600x1200.png 1600 1200
 
 # Six waves of a questionnaire of 12 items and 3 factors, the fifth with its third factor lost
 # to noise, each as a spreadsheet block with item names and a header.

@@ -17,8 +17,12 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QPrinter>
+#include <QSplitter>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <filesystem>
@@ -202,7 +206,6 @@ const tk::ControlDesign kControls[] = {
      .left = 10, .top = 264, .width = 980, .height = 20,
      .font = Font::System, .size = 12, .bold = true,
      .text = kStaleLine,
-     .anchors = tk::AnchorLeft | tk::AnchorRight,
      .takesFocus = false,
      .accessibleName = kStaleLine,
      .accessibleDescription = "Shown while the results below belong to an earlier input than "
@@ -210,7 +213,6 @@ const tk::ControlDesign kControls[] = {
     {.name = names::ResultTabs,
      .left = 10, .top = 286, .width = 980, .height = 318,
      .font = Font::System, .size = 12,
-     .anchors = tk::AnchorAll,
      .accessibleName = "Results",
      .accessibleDescription = "The tables of the comparison, one on each page"},
     // The pages of ResultTabs come here, one for each table described in calc::TableDesigns().
@@ -218,7 +220,6 @@ const tk::ControlDesign kControls[] = {
      .left = 10, .top = 612, .width = 980, .height = 100,
      .font = Font::System, .size = 12,
      .readOnly = true, .scrollBar = true,
-     .anchors = tk::AnchorLeft | tk::AnchorRight | tk::AnchorBottom,
      .accessibleName = "Comparison notes",
      .accessibleDescription = "How the rows were matched, what was skipped, ambiguous pairings, "
                               "the state of the baseline, and the sources of the methods"},
@@ -309,8 +310,85 @@ void CompareWnd::CreateControls() {
     CreateControls0();
 }
 
+// The layout that follows the window: the paste fields side by side, sharing the width and
+// growing in height, the options and the actions below them in their rows; the results, and the
+// notes below them, each in a pane of a splitter, so that the user gives the inputs, the results
+// or the notes the room. The panes keep the sizes the user chose for as long as the window
+// lives, which is the session: closing only hides it. The design's positions are the panes'
+// first layout at the window's first size.
+void CompareWnd::LayOut() {
+    QWidget *content = Content();
+    const auto fixed = [](QWidget *control) {
+        control->setFixedSize(control->size());
+        return control;
+    };
+    auto *inputs = new QWidget(content);
+    auto *fields = new QGridLayout(inputs);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setHorizontalSpacing(10);
+    fields->setVerticalSpacing(2);
+    fields->addWidget(CaptionA(), 0, 0);
+    fields->addWidget(CaptionB(), 0, 1);
+    fields->addWidget(SolutionA(), 1, 0);
+    fields->addWidget(SolutionB(), 1, 1);
+    fields->setRowStretch(1, 1);
+    fields->setColumnStretch(0, 1);
+    fields->setColumnStretch(1, 1);
+    for (tk::TextArea *field : {SolutionA(), SolutionB()})
+        field->setMinimumSize(300, 96); // six lines of a printout at least
+    auto *options = new QHBoxLayout;
+    options->setSpacing(8);
+    for (QWidget *control :
+         {static_cast<QWidget *>(BlanksBox()), static_cast<QWidget *>(RotationLbl()),
+          static_cast<QWidget *>(RotationBox()), static_cast<QWidget *>(StartsLabel()),
+          static_cast<QWidget *>(StartsFld())})
+        options->addWidget(fixed(control));
+    options->addStretch(1);
+    fields->addLayout(options, 2, 0, 1, 2);
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    for (QWidget *control :
+         {static_cast<QWidget *>(CompareBtn()), static_cast<QWidget *>(DrawsLabel()),
+          static_cast<QWidget *>(DrawsFld())})
+        actions->addWidget(fixed(control));
+    BaselineBar()->setMinimumWidth(120);
+    actions->addWidget(BaselineBar(), 1);
+    for (QWidget *control : {static_cast<QWidget *>(CancelBtn()), static_cast<QWidget *>(OpenBtn()),
+                             static_cast<QWidget *>(CopyBtn())})
+        actions->addWidget(fixed(control));
+    fields->addLayout(actions, 3, 0, 1, 2);
+
+    auto *results = new QWidget(content);
+    auto *stacked = new QVBoxLayout(results);
+    stacked->setContentsMargins(0, 0, 0, 0);
+    stacked->setSpacing(2);
+    stacked->addWidget(StaleLbl());
+    stacked->addWidget(ResultTabs(), 1);
+    ResultTabs()->setMinimumHeight(150);
+    NotesFld()->setMinimumHeight(48);
+
+    auto *panes = new QSplitter(Qt::Vertical, content);
+    panes->setObjectName(QStringLiteral("PanesSplitter"));
+    panes->setAccessibleName(QStringLiteral("Inputs, results and notes"));
+    panes->setChildrenCollapsible(false);
+    panes->setHandleWidth(8);
+    panes->addWidget(inputs);
+    panes->addWidget(results);
+    panes->addWidget(NotesFld());
+    // Grown, the window gives the fields and the results most of the room, the notes some.
+    panes->setStretchFactor(0, 2);
+    panes->setStretchFactor(1, 3);
+    panes->setStretchFactor(2, 1);
+    panes->setSizes(
+        {StaleLbl()->y() - 8, NotesFld()->y() - StaleLbl()->y() - 4, NotesFld()->height()});
+    auto *window = new QVBoxLayout(content);
+    window->setContentsMargins(10, 6, 10, 8);
+    window->addWidget(panes);
+}
+
 void CompareWnd::CreateControls0() {
     CreateControlsFrom(Controls());
+    LayOut();
     // A loading matrix reads in its rows: long rows scroll rather than wrap.
     for (tk::TextArea *field : {SolutionA(), SolutionB()}) {
         field->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -90,6 +90,7 @@ protected:
 private:
     void CreateControls();
     void CreateControls0();
+    void LayOut();
 
     // Gives the memory freed with released results back to the system (glibc's malloc_trim):
     // glibc keeps freed pages in its arenas otherwise (bench/compare_memory_bench.cpp).

@@ -18,6 +18,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace tk {
@@ -138,6 +139,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     std::function<bool(int row, int column)> Outlined;
+    std::optional<QFont> Digits; // the digits' font, scaled with the cells; none: the table's
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override {
@@ -151,7 +153,7 @@ public:
         const QString text = index.data(Qt::DisplayRole).toString();
         const QRect rect = option.rect;
         painter->save();
-        painter->setFont(option.font);
+        painter->setFont(Digits ? *Digits : option.font);
         painter->fillRect(rect, colour);
         if (value < 0) {
             Hatch(*painter, rect, colour);
@@ -310,6 +312,33 @@ void Table::SetContents(const QStringList &header, int rows, CellSource cell,
 void Table::FitColumns() {
     mFitPending = false;
     resizeColumnsToContents();
+    GrowCells();
+}
+
+void Table::resizeEvent(QResizeEvent *event) {
+    QTableView::resizeEvent(event);
+    GrowCells();
+}
+
+void Table::GrowCells() {
+    const int rows = Rows();
+    const int columns = Columns();
+    if (!mShaded || rows == 0 || columns < 2)
+        return;
+    // The first column holds the rows' names; the blocks share the rest, with a scroll bar's
+    // room kept so that the blocks do not grow into one and shrink back.
+    const int room = std::max(0, viewport()->width() - columnWidth(0) - 20);
+    const int height = std::clamp((viewport()->height() - 4) / rows, kSmallestCell, kLargestCell);
+    const int width = std::clamp(room / (columns - 1), 60, 2 * kLargestCell - 8);
+    const int cell = std::min(height, width * kSmallestCell / 60);
+    verticalHeader()->setDefaultSectionSize(std::max(kSmallestCell, cell));
+    for (int column = 1; column < columns; ++column)
+        setColumnWidth(column, std::max(60, cell * 60 / kSmallestCell));
+    QFont digits = font();
+    digits.setPointSizeF(QFontInfo(font()).pointSizeF() * std::max(kSmallestCell, cell) /
+                         kSmallestCell);
+    static_cast<ShadeDelegate *>(itemDelegate())->Digits = digits;
+    viewport()->update();
 }
 
 void Table::showEvent(QShowEvent *event) {

@@ -58,11 +58,17 @@ public:
     // The cell the user moved to, by click or key.
     std::function<void(Table &, int row, int column)> CurrentChanged;
 
+    // A heat map's cells: as large as the page gives them, from the smallest that tells them
+    // apart up to a readable size, the digits scaled with them.
+    static constexpr int kSmallestCell = 32, kLargestCell = 64; // heights; widths 60 and 120
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void FitColumns();
+    void GrowCells();
 
     QAbstractTableModel *mModel;
     bool mShaded = false;

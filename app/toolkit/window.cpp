@@ -28,14 +28,15 @@ namespace tk {
 namespace {
 
 // The content area: holds the controls, keeps anchored ones at their distances to the edges, and
-// draws the focus ring of the control that has the keyboard focus. A control cannot draw outside
-// itself; the area draws the ring beneath the controls, just outside the focused one.
+// draws the focus ring of the control that has the keyboard focus, directly in it or in a pane a
+// window lays out in it. A control cannot draw outside itself; the area draws the ring beneath
+// the controls, just outside the focused one.
 class ContentArea : public QWidget {
 public:
     ContentArea(QWidget *parent, const WindowDesign &design) : QWidget(parent), mDesign(design) {
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
             for (QWidget *control : {old, now})
-                if (control && control->parentWidget() == this)
+                if (control && isAncestorOf(control))
                     update(RingAround(*control));
         });
     }
@@ -83,8 +84,10 @@ protected:
 private:
     static constexpr int kRing = 2; // the ring's width, just outside the control's own border
 
-    static QRect RingAround(const QWidget &control) {
-        return control.geometry().adjusted(-kRing, -kRing, kRing, kRing);
+    // In the area's own pixels, for a control laid out inside a pane of it too.
+    QRect RingAround(const QWidget &control) const {
+        const QRect at(control.mapTo(this, QPoint(0, 0)), control.size());
+        return at.adjusted(-kRing, -kRing, kRing, kRing);
     }
 
     const WindowDesign &mDesign;

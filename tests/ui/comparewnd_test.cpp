@@ -35,6 +35,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QUrl>
@@ -524,6 +525,60 @@ private slots:
         QCOMPARE(baseline->Rows(), 3);
         QCOMPARE(baseline->Cell(0, 5).Shown, QStringLiteral("720"));
         QVERIFY(w->ExchangeText().contains(QStringLiteral("Chance baseline\r\n")));
+    }
+
+    // The layout follows the window: grown, the fields share the width and grow in height, the
+    // heat map's cells grow to a readable size with their digits; a splitter gives the inputs,
+    // the results or the notes the room, and keeps what the user chose; at the smallest size
+    // every control is shown whole.
+    void layoutFollowsTheWindow() {
+        CompareWindow *w = Fresh();
+        QVERIFY(Activate(w));
+        QCOMPARE(Compare(w, SolutionText(false), SolutionText(true), QStringLiteral("20")),
+                 QStringList());
+        QVERIFY(BaselineEnds(w));
+        w->ResultTabs()->setCurrentWidget(w->ResultPage(calc::ResultKind::Congruence));
+        const tk::Table *map = w->CongruenceMap()->Grid();
+        QTRY_VERIFY(map->isVisible());
+        const QSize fieldBefore = w->SolutionA()->size();
+        const int cellBefore = map->rowHeight(0);
+        const int notesBefore = w->NotesFld()->height();
+        w->resize(1600, 1200);
+        QTRY_VERIFY(w->SolutionA()->width() > fieldBefore.width() + 200);
+        QTRY_VERIFY(w->SolutionA()->height() > fieldBefore.height() + 100);
+        QCOMPARE(w->SolutionB()->size(), w->SolutionA()->size());
+        QVERIFY(w->NotesFld()->height() > notesBefore);
+        QTRY_VERIFY(map->rowHeight(0) > cellBefore);
+        QVERIFY(map->rowHeight(0) <= tk::Table::kLargestCell);
+        QVERIFY(map->columnWidth(1) > 60);
+        // The splitter: a drag of the handle above the notes gives them the room.
+        auto *panes = w->findChild<QSplitter *>(QStringLiteral("PanesSplitter"));
+        QVERIFY(panes);
+        QCOMPARE(panes->count(), 3);
+        QList<int> sizes = panes->sizes();
+        sizes[1] -= 200;
+        sizes[2] += 200;
+        panes->setSizes(sizes);
+        QTRY_COMPARE(panes->sizes()[2], sizes[2]);
+        w->close();
+        ui::CompareWnd()->Show();
+        QCOMPARE(panes->sizes()[2], sizes[2]); // kept for the session
+        // The smallest size shows every control whole, inside the window.
+        w->resize(w->minimumSize());
+        QTRY_COMPARE(w->size(), w->minimumSize());
+        for (QWidget *control :
+             {static_cast<QWidget *>(w->SolutionA()), static_cast<QWidget *>(w->SolutionB()),
+              static_cast<QWidget *>(w->BlanksBox()), static_cast<QWidget *>(w->RotationBox()),
+              static_cast<QWidget *>(w->StartsFld()), static_cast<QWidget *>(w->CompareBtn()),
+              static_cast<QWidget *>(w->DrawsFld()), static_cast<QWidget *>(w->BaselineBar()),
+              static_cast<QWidget *>(w->CancelBtn()), static_cast<QWidget *>(w->OpenBtn()),
+              static_cast<QWidget *>(w->CopyBtn()), static_cast<QWidget *>(w->ResultTabs()),
+              static_cast<QWidget *>(w->NotesFld())}) {
+            const QRect at(control->mapTo(w, QPoint(0, 0)), control->size());
+            QVERIFY2(control->isVisible() && w->rect().contains(at) && control->width() >= 40 &&
+                         control->height() >= 20,
+                     qPrintable(control->objectName()));
+        }
     }
 
     void badInputIsReported_data() {
