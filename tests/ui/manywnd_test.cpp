@@ -13,8 +13,13 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -287,6 +292,67 @@ private slots:
         QTest::mouseClick(w->CompareBtn(), Qt::LeftButton);
         QTRY_COMPARE(boxes.Texts.size(), 1);
         QVERIFY(boxes.Texts[0].startsWith(QStringLiteral("The oblique rotation turns each")));
+    }
+
+    void SavesAWorkbookAndPrints() {
+        ManyWindow *w = WithThree();
+        w->TargetBox()->setCurrentIndex(0);
+        w->RotationBox()->setCurrentIndex(0);
+        w->DrawsFld()->SetText(QStringLiteral("10"));
+        CompareNow(w);
+        const QString file = mFolder.filePath(QStringLiteral("many.xlsx"));
+        tk::FileDialog::SetDialog([file](const QString &) { return file; });
+        QVERIFY(!w->RunMenuCommand(QStringLiteral("SaveResults")));
+        tk::FileDialog::SetDialog({});
+        QProcess reader;
+        reader.start(QStringLiteral(KAVO_SYSTEM_PYTHON3),
+                     {QStringLiteral(KAVO_READ_WORKBOOK), file});
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QJsonArray sheets = QJsonDocument::fromJson(reader.readAllStandardOutput())
+                                      .object()[QStringLiteral("sheets")]
+                                      .toArray();
+        // A sheet per table of the exchange text, each of its cells as the text has it, numbers
+        // as numbers.
+        const QStringList tables = w->ExchangeText().split(QStringLiteral("\r\n\r\n"));
+        QCOMPARE(sheets.size(), tables.size());
+        int numbers = 0;
+        for (qsizetype t = 0; t < tables.size(); ++t) {
+            QStringList lines = tables[t].split(QStringLiteral("\r\n"));
+            if (lines.back().isEmpty())
+                lines.removeLast();
+            const QJsonArray rows = sheets[t].toObject()[QStringLiteral("rows")].toArray();
+            QCOMPARE(rows.size(), lines.size() - 1);
+            for (qsizetype r = 1; r < lines.size(); ++r) {
+                const QStringList cells = lines[r].split(QLatin1Char('\t'));
+                const QJsonArray got = rows[r - 1].toArray();
+                for (qsizetype c = 0; c < cells.size(); ++c) {
+                    const QJsonObject cell = got[c].toObject();
+                    if (cell[QStringLiteral("t")].toString() == QLatin1String("n")) {
+                        ++numbers;
+                        QCOMPARE(cell[QStringLiteral("v")].toDouble(), cells[c].toDouble());
+                    } else if (!got[c].isNull()) {
+                        QCOMPARE(cell[QStringLiteral("v")].toString(), cells[c]);
+                    }
+                }
+            }
+        }
+        QVERIFY(numbers > 50); // the figures of the tables, stored as numbers
+        // Print, to a PDF file in place of the printer.
+        const QString pdf = mFolder.filePath(QStringLiteral("many.pdf"));
+        tk::PrinterSetup::SetDialog([pdf] {
+            auto printer = std::make_unique<QPrinter>();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            return printer;
+        });
+        QVERIFY(!w->RunMenuCommand(QStringLiteral("Print")));
+        tk::PrinterSetup::SetDialog([] { return std::unique_ptr<QPrinter>(); });
+        QFile printed(pdf);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        const QByteArray bytes = printed.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        QVERIFY(bytes.size() > 2000);
     }
 
     void AddsInTheirOrderAndComparesOnceAllAreRead() {
