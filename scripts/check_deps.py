@@ -8,6 +8,7 @@ This check looks at what the builds really used:
 - every library on the link lines and every header outside the project that the compilers read
   (`ninja -t commands` and `ninja -t deps` of each build folder),
 - the package files behind each REQUIRED find of the CMake lists (a Config.cmake, a .pc file),
+- the libraries Kavo loads by name when first used (the KAVO_*_SONAME entries of the cache),
 - the programs and Python modules the tests and checks run (a table below),
 
 finds the Debian package that owns each file (`dpkg -S`), and fails, naming the package and the
@@ -317,14 +318,35 @@ def default_build_dirs():
                    if os.path.exists(os.path.join(ROOT, d, "build.ninja"))]
 
 
+def build_files(build_dir, step):
+    """(step, file, why) for what one build folder linked and included; its own sources and
+    what it generated are the project's."""
+    cache = cache_values(build_dir)
+    PROJECT_ROOTS.extend([os.path.abspath(build_dir), cache.get("CMAKE_HOME_DIRECTORY", ROOT)])
+    return ninja_files(build_dir, step)
+
+
+def loaded_libraries(build_dir):
+    """The libraries Kavo loads by name when it first needs them rather than linking them (the
+    build records each one's SONAME as a KAVO_*_SONAME cache entry), found as the system's
+    loader finds them."""
+    cache = cache_values(build_dir)
+    known = {}
+    for line in run(["/sbin/ldconfig", "-p"]).stdout.splitlines():
+        name, _, path = line.strip().partition(" => ")
+        known.setdefault(name.split(" ")[0], path)
+    return [("build", known.get(soname, f"{soname} (not found by the loader)"),
+             f"loaded by Kavo as {soname}")
+            for key, soname in sorted(cache.items()) if re.fullmatch(r"KAVO_\w+_SONAME", key)]
+
+
 def gather(build_dirs):
     """(step, file, why) for everything the builds and tests use."""
     needed = []
     for build_dir, step in build_dirs:
-        cache = cache_values(build_dir)
-        PROJECT_ROOTS.extend([os.path.abspath(build_dir), cache.get("CMAKE_HOME_DIRECTORY", ROOT)])
-        needed += ninja_files(build_dir, step)
-    return needed + required_finds(build_dirs[0][0]) + program_files()
+        needed += build_files(build_dir, step)
+    first = build_dirs[0][0]
+    return needed + required_finds(first) + loaded_libraries(first) + program_files()
 
 
 def main():

@@ -8,7 +8,8 @@ run_as_root() {
 }
 
 # What the program needs to build and run.
-# libxlsxwriter's pkg-config file links -lz, but its -dev package does not depend on zlib1g-dev.
+# libxlsxwriter's pkg-config file links -lz (a link of it, as the fuzzing build's, needs libz.so),
+# but its -dev package does not depend on zlib1g-dev.
 BUILD="g++ cmake ninja-build pkgconf qt6-base-dev qt6-qpa-plugins libgl-dev libvulkan-dev libxcb1-dev
   libeigen3-dev liblapack-dev libxlsxwriter-dev zlib1g-dev fonts-dejavu-core fonts-liberation2"
 # What the tests need on top: test frameworks, a real X server with a window manager,
