@@ -300,7 +300,7 @@ private slots:
         w->RotationBox()->setCurrentIndex(0);
         w->DrawsFld()->SetText(QStringLiteral("10"));
         CompareNow(w);
-        const QString file = mFolder.filePath(QStringLiteral("many.xlsx"));
+        QString file = mFolder.filePath(QStringLiteral("many.xlsx"));
         tk::FileDialog::SetDialog([file](const QString &) { return file; });
         QVERIFY(!w->RunMenuCommand(QStringLiteral("SaveResults")));
         tk::FileDialog::SetDialog({});
