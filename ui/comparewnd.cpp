@@ -10,6 +10,7 @@
 #include "ui/descriptionwnd.h"
 #include "ui/solutionfile.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -672,8 +673,13 @@ void CompareWnd::MarkStale(bool stale) {
     }
     mStale = stale;
     StaleLbl()->setVisible(stale);
-    // The pages stay readable, selectable and copyable, only dimmed.
+    // The pages stay readable, selectable and copyable, only dimmed; the line is said as it
+    // appears: an alert, and its name given anew, which a screen reader speaks.
     if (stale) {
+        QAccessibleEvent alert(StaleLbl(), QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+        QAccessibleEvent named(StaleLbl(), QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
         auto *dim = new QGraphicsOpacityEffect(ResultTabs());
         dim->setOpacity(0.45);
         ResultTabs()->setGraphicsEffect(dim);

@@ -51,6 +51,11 @@ public:
 
     bool Marked(int row) const { return mMarked && row >= 0 && row < mRows && mMarked(row); }
 
+    // A heat map's: each row named by its first cell, for a screen reader's row headers, and
+    // what a cell's accessible description says beyond its value.
+    bool RowsNamedByFirstColumn = false;
+    std::function<QString(int row, int column)> Described;
+
     TableCell Cell(int row, int column) const {
         return mCell && row >= 0 && row < mRows && column >= 0 && column < mHeader.size()
                    ? mCell(row, column)
@@ -88,6 +93,8 @@ public:
             const TableCell cell = Cell(index.row(), index.column());
             return cell.Shaded ? QVariant(cell.Value) : QVariant();
         }
+        case Qt::AccessibleDescriptionRole:
+            return Described ? QVariant(Described(index.row(), index.column())) : QVariant();
         default:
             return {};
         }
@@ -98,6 +105,8 @@ public:
             return {};
         if (orientation == Qt::Horizontal)
             return section < mHeader.size() ? mHeader.at(section) : QString();
+        if (RowsNamedByFirstColumn)
+            return Cell(section, 0).Shown;
         return section + 1;
     }
 
@@ -462,6 +471,15 @@ HeatMap::HeatMap(QWidget *parent)
     mGrid->SetShaded(true);
     static_cast<ShadeDelegate *>(mGrid->itemDelegate())->Outlined = [this](int row, int column) {
         return Outlined(row, column);
+    };
+    // A screen reader hears the rows by their factors' names, and which cells are outlined.
+    auto *model = static_cast<CellModel *>(mGrid->model());
+    model->RowsNamedByFirstColumn = true;
+    model->Described = [this, model](int row, int column) {
+        if (!Outlined(row, column))
+            return QString();
+        return model->Cell(row, column).Value < 0 ? QStringLiteral("matched, reflected")
+                                                  : QStringLiteral("matched");
     };
     mRowsTitle->setObjectName(QStringLiteral("RowsTitle"));
     mColumnsTitle->setObjectName(QStringLiteral("ColumnsTitle"));

@@ -16,6 +16,7 @@
 #include "ui/reportwnd.h"
 
 #include <QAccessible>
+#include <QAccessibleInterface>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -579,6 +580,36 @@ private slots:
                          control->height() >= 20,
                      qPrintable(control->objectName()));
         }
+    }
+
+    // A screen reader hears the heat map's rows by their factors' names and the matched cells
+    // as matched (and reflected).
+    void accessibleAsVisible() {
+        CompareWindow *w = Fresh();
+        QCOMPARE(Compare(w, SolutionText(false), SolutionText(true), QStringLiteral("20")),
+                 QStringList());
+        QVERIFY(BaselineEnds(w));
+        const Expected e = Compute(SolutionText(false), SolutionText(true));
+        tk::Table *map = w->CongruenceMap()->Grid();
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(map);
+        QVERIFY(table && table->tableInterface());
+        for (const calc::FactorPair &p : e.figures.Pairs) {
+            const int row = static_cast<int>(p.A);
+            QCOMPARE(table->tableInterface()->rowDescription(row),
+                     QString::fromStdString(e.pair.FactorNamesA[p.A]));
+            QAccessibleInterface *cell =
+                table->tableInterface()->cellAt(row, static_cast<int>(p.B) + 1);
+            QVERIFY(cell);
+            QCOMPARE(cell->text(QAccessible::Description),
+                     p.Reflected ? QStringLiteral("matched, reflected")
+                                 : QStringLiteral("matched"));
+        }
+        const calc::FactorPair &first = e.figures.Pairs.front();
+        const int other = first.B == 0 ? 2 : 1; // a cell of the row that is not its partner's
+        QCOMPARE(table->tableInterface()
+                     ->cellAt(static_cast<int>(first.A), other)
+                     ->text(QAccessible::Description),
+                 QString());
     }
 
     void badInputIsReported_data() {
