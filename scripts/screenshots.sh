@@ -141,7 +141,7 @@ wave() {
 import random, sys
 s = int(sys.argv[1])
 rng = random.Random(100 + s)
-print("\tExtraversion\tAgreeableness\tConscientiousness")
+print("\tExtra\tAgree\tConsc")
 for i in range(12):
     row = [round(rng.uniform(.55, .8) if j == i % 3 else rng.uniform(-.12, .12), 3) for j in range(3)]
     if s == 5:

@@ -419,7 +419,8 @@ void ManyWnd::AddMenuHandlers() {
 // Reads a solution's text with the options; the reader's message when it cannot be read.
 std::string ManyWnd::Read(const Entry &entry, const calc::ReadOptions &options,
                           calc::NamedSolution &out) {
-    calc::SolutionReading reading = calc::ReadSolution(entry.Text, entry.Name, options);
+    calc::SolutionReading reading =
+        calc::ReadSolution(entry.Text, calc::ReaderLabel(entry.Name), options);
     if (!reading.Read)
         return reading.Problem;
     out = {entry.Name, entry.From, std::move(reading.Result)};

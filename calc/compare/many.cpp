@@ -121,6 +121,12 @@ SolutionPair PairOf(const Solution &target, const Solution &solution) {
 
 } // namespace
 
+std::string ReaderLabel(const std::string &name) {
+    constexpr std::string_view kPrefix = "Solution ";
+    return name.size() > kPrefix.size() && name.starts_with(kPrefix) ? name.substr(kPrefix.size())
+                                                                     : name;
+}
+
 Solution LoadingsOnly(const Matrix<double> &loadings) {
     Solution s;
     s.Variables = loadings.Rows();

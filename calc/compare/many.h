@@ -32,6 +32,10 @@ struct NamedSolution {
     Solution Loadings;
 };
 
+// The label the reader names a solution by in its messages and notes ("Solution " and the
+// label): its name, less a "Solution " it begins with already.
+std::string ReaderLabel(const std::string &name);
+
 // Solutions lined up: every solution's rows in the first one's order.
 struct SolutionSet {
     std::vector<NamedSolution> Solutions;

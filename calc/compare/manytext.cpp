@@ -396,7 +396,7 @@ std::vector<std::string> ManyNotes(const ManyResults &results) {
     for (const NamedSolution &s : set.Solutions) {
         notes.insert(notes.end(), s.Loadings.Notes.begin(), s.Loadings.Notes.end());
         if (s.Loadings.BlankCells > 0) {
-            notes.push_back("Solution " + s.Name + ": " +
+            notes.push_back("Solution " + ReaderLabel(s.Name) + ": " +
                             Counted(s.Loadings.BlankCells, "blank cell", "blank cells") +
                             " read as 0.");
         }

@@ -322,6 +322,11 @@ TEST(ManySolutions, SolutionsLineUpByNameWhenAllNameTheirVariablesElseByPosition
     EXPECT_FALSE(byPosition.Set.MatchedByName);
     EXPECT_EQ(byPosition.Set.Solutions[1].Loadings.At(0, 0), .5);
     EXPECT_EQ(byPosition.Set.FactorNames[2], (std::vector<std::string>{"F1", "F2"}));
+    // A solution named as the clipboard names one is not "Solution Solution 2" in the notes.
+    EXPECT_EQ(calc::ReadSolution(".7\t\n.3\t.8\n", calc::ReaderLabel("Solution 2"))
+                  .Problem.rfind("Solution 2, row 1", 0),
+              0U);
+    EXPECT_EQ(calc::ReaderLabel("wave 2"), "wave 2");
 }
 
 TEST(ManySolutions, ASolutionThatDoesNotFitIsNamed) {
