@@ -271,4 +271,17 @@ std::string WithThousands(std::int64_t count) {
     return text;
 }
 
+std::string SpreadsheetText(std::string text) {
+    if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos) {
+        return text;
+    }
+    const std::string_view digits = std::string_view(text).substr(text.front() == '+' ? 1 : 0);
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error == std::errc() && end == digits.data() + digits.size() && std::isfinite(value)) {
+        return text;
+    }
+    return "'" + text;
+}
+
 } // namespace calc

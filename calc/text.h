@@ -73,6 +73,12 @@ inline constexpr std::string_view kFileLineEnd = "\n";
 // A text of Kavo's (lines ending in kLineEnd) with kFileLineEnd at the end of each line.
 std::string WithFileLineEnds(std::string_view text);
 
+// A text as a spreadsheet must take it from tab-separated text: one that begins as a formula
+// begins (=, +, -, @, a Tab or a CR), such as a variable named =HYPERLINK(…), gets a leading ',
+// so that the spreadsheet keeps it as text and runs nothing. A text that is a number, such as
+// -0.5, is left as it is.
+std::string SpreadsheetText(std::string text);
+
 inline bool IsDigit(char ch) {
     return ch >= '0' && ch <= '9';
 }

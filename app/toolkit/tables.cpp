@@ -3,6 +3,8 @@
 
 #include "app/toolkit/controls.h"
 
+#include "calc/text.h"
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +26,12 @@
 namespace tk {
 
 namespace {
+
+// A text copied for a spreadsheet: one that begins as a formula begins keeps a leading ', so
+// that pasted it stays text (calc::SpreadsheetText).
+QString ForSpreadsheet(const QString &text) {
+    return QString::fromStdString(calc::SpreadsheetText(text.toStdString()));
+}
 
 constexpr int kShadeRole = Qt::UserRole + 1;
 
@@ -405,10 +413,10 @@ QString Table::SelectionText() const {
     for (int shown = left; shown <= right; ++shown) {
         if (shown > left)
             text += QLatin1Char('\t');
-        text += mModel
-                    ->headerData(horizontalHeader()->logicalIndex(shown), Qt::Horizontal,
-                                 Qt::DisplayRole)
-                    .toString();
+        text += ForSpreadsheet(mModel
+                                   ->headerData(horizontalHeader()->logicalIndex(shown),
+                                                Qt::Horizontal, Qt::DisplayRole)
+                                   .toString());
     }
     text += QLatin1String("\r\n");
     for (int row = top; row <= bottom; ++row) {
@@ -416,8 +424,10 @@ QString Table::SelectionText() const {
             if (shown > left)
                 text += QLatin1Char('\t');
             if (taken[static_cast<std::size_t>(row - top) * width +
-                      static_cast<std::size_t>(shown - left)])
-                text += Cell(row, horizontalHeader()->logicalIndex(shown)).Copied;
+                      static_cast<std::size_t>(shown - left)]) {
+                const TableCell cell = Cell(row, horizontalHeader()->logicalIndex(shown));
+                text += cell.Number ? cell.Copied : ForSpreadsheet(cell.Copied);
+            }
         }
         text += QLatin1String("\r\n");
     }

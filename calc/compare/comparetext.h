@@ -8,6 +8,7 @@
 #include "calc/compare/compare.h"
 #include "calc/compare/influence.h"
 #include "calc/compare/oblique.h"
+#include "calc/text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,13 +62,8 @@ struct ResultCell {
 // A cell as the window and the printout show it: numbers rounded to their places.
 std::string Shown(const ResultCell &cell);
 // A cell as the exchange format has it: numbers in the calculator's plain text, text as
-// SpreadsheetText gives it.
+// SpreadsheetText (calc/text.h) gives it.
 std::string Exact(const ResultCell &cell);
-// A text as a spreadsheet must take it from tab-separated text: one that begins as a formula
-// begins (=, +, -, @, a Tab or a CR), such as a variable named =HYPERLINK(…), gets a leading ',
-// so that the spreadsheet keeps it as text and runs nothing. A text that is a number, such as
-// -0.5, is left as it is.
-std::string SpreadsheetText(std::string text);
 
 // Cells as every table makes them: a text; a number shown with its decimals; a figure that may
 // not be defined (the text "undefined" then); a name, a Tab inside it made a blank.

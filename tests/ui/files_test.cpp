@@ -5,9 +5,11 @@
 // URLs pasted get one word; File ▸ Save Results… onto a link to a 0600 file writes the file
 // the link names and keeps its mode, the link and the folders as they were; a line of more
 // cells between Tabs than any solution holds is refused at the paste or the open, and a field
-// keeps no more Tab stops than a line may have cells, whatever it is given.
+// keeps no more Tab stops than a line may have cells, whatever it is given; cells copied from a
+// table keep a name that begins as a formula as text.
 #include "windowtest.h"
 
+#include "calc/compare/comparetext.h"
 #include "ui/comparewnd.h"
 
 #include <QAction>
@@ -304,19 +306,44 @@ private slots:
         QCOMPARE(field->document()->defaultTextOption().tabs().size(), 2);
     }
 
-    void savesThroughALinkKeepingTheMode() {
-        CompareWindow *w = Fresh();
-        QVERIFY(w);
+    // Compares A with itself, A holding a variable and a factor named as formulas; true when
+    // the comparison and its baseline went through without a word.
+    static bool CompareFormulaNames(CompareWindow *w) {
         const QString a =
-            QStringLiteral("\tF1\tF2\nv1\t.8\t.1\nv2\t.7\t.2\nv3\t.1\t.9\n"
+            QStringLiteral("\t@F1\tF2\nv1\t.8\t.1\nv2\t.7\t.2\nv3\t.1\t.9\n"
                            "v4\t.2\t.6\n=HYPERLINK(\"http://example.org\")\t.3\t.3\n");
         w->SolutionA()->SetText(a);
         w->SolutionB()->SetText(a);
         kavotest::MessageBoxes boxes;
         QTest::mouseClick(w->CompareBtn(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([w] { return !w->Comparing(); }, 60000));
-        QVERIFY(QTest::qWaitFor([w] { return !w->BaselineRunning(); }, 60000));
-        QCOMPARE(boxes.Texts, QStringList());
+        return QTest::qWaitFor([w] { return !w->Comparing(); }, 60000) &&
+               QTest::qWaitFor([w] { return !w->BaselineRunning(); }, 60000) &&
+               boxes.Texts.isEmpty();
+    }
+
+    // Cells copied from a table go to a spreadsheet as Copy as TSV writes them: a header or a
+    // name that begins as a formula with a leading ', the numbers as they are.
+    void copiesTableCellsForASpreadsheet() {
+        CompareWindow *w = Fresh();
+        QVERIFY(w);
+        QVERIFY(CompareFormulaNames(w));
+        tk::Table *table = w->ResultTbl(calc::ResultKind::Rotated);
+        QVERIFY(table);
+        table->selectAll();
+        table->CopySelection();
+        const QStringList lines =
+            QGuiApplication::clipboard()->text().split(QChar('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0).split(QChar('\t')).value(1), QStringLiteral("'@F1"));
+        QCOMPARE(lines.value(5).split(QChar('\t')).value(0),
+                 QStringLiteral("'=HYPERLINK(\"http://example.org\")"));
+        QCOMPARE(lines.value(5).split(QChar('\t')).value(1).toDouble(), 0.3);
+    }
+
+    void savesThroughALinkKeepingTheMode() {
+        CompareWindow *w = Fresh();
+        QVERIFY(w);
+        QVERIFY(CompareFormulaNames(w));
+        kavotest::MessageBoxes boxes;
         QTemporaryDir linkDir, targetDir;
         const QString target = targetDir.filePath(QStringLiteral("results.tsv"));
         QFile old(target);
