@@ -770,7 +770,7 @@ void ManyWnd::ShowNotes() {
                  .arg(mBaselineTotal / static_cast<std::int64_t>(mCompared->Set.Solutions.size())));
     else if (mShown->Chance && mShown->Chance->Complete)
         line(QStringLiteral("Chance baseline: %1 draws for each solution done.")
-                 .arg(mShown->Chance->Draws));
+                 .arg(mBaselineTotal / static_cast<std::int64_t>(mCompared->Set.Solutions.size())));
     else if (mShown->Chance)
         line(QStringLiteral("Chance baseline: %1 after %2 of %3 draws; press Compare to run it "
                             "again.")
@@ -785,7 +785,8 @@ void ManyWnd::ShowNotes() {
 void ManyWnd::StartBaseline(std::int64_t draws) {
     const std::shared_ptr<const Compared> compared = mCompared;
     mBaselineDone = 0;
-    mBaselineTotal = draws * static_cast<std::int64_t>(compared->Set.Solutions.size());
+    mBaselineTotal = calc::BaselineDrawCount(compared->Set.VariableNames.size(), draws) *
+                     static_cast<std::int64_t>(compared->Set.Solutions.size());
     mBaselineCancelled = false;
     ProgressBar()->SetProgress(0, mBaselineTotal);
     CancelBtn()->setEnabled(true);

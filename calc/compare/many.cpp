@@ -346,7 +346,9 @@ ManyBaseline RunManyBaseline(const SolutionSet &set, const ManyComparison &compa
     ManyBaseline out;
     out.Draws = draws;
     const std::size_t count = set.Solutions.size();
-    const std::int64_t total = draws * static_cast<std::int64_t>(count);
+    // Up to kLargestExactBaseline variables each baseline takes every ordering instead.
+    const std::int64_t total =
+        BaselineDrawCount(set.VariableNames.size(), draws) * static_cast<std::int64_t>(count);
     for (std::size_t s = 0; s < count; ++s) {
         const SolutionPair pair = PairOf(comparison.Target, set.Solutions[s].Loadings);
         const std::int64_t before = out.Done;

@@ -166,8 +166,10 @@ const ColumnDesign kBaselineColumns[] = {
      .Cell = [](const Results &r, std::size_t row,
                 std::size_t) { return FigureCell(ChanceRow(r, row).P99, 3); }},
     {.Header = "Draws",
-     .Cell = [](const Results &r, std::size_t,
-                std::size_t) { return NumberCell(static_cast<double>(Complete(r)->Draws), 0); }},
+     .Cell =
+         [](const Results &r, std::size_t row, std::size_t) {
+             return NumberCell(static_cast<double>(Complete(r)->Chance[row / Factors(r)].Draws), 0);
+         }},
 };
 
 // The readings of the factors' congruences on the Report's scales, and the advice to read them
@@ -373,8 +375,13 @@ std::vector<SettingRow> ManySettings(const RunSettings &run, const SolutionSet &
         {"Random starts", oblique ? std::to_string(figures.Options.ObliqueSettings.RandomStarts)
                                   : "none: orthogonal rotation"},
         {"Random starts seed", oblique ? RandomStartsSeed() : "none"},
-        {"Baseline draws", std::to_string(run.Draws) + " for each solution"},
-        {"Baseline seed", BaselineSeed()},
+        ExactBaseline(set.VariableNames.size())
+            ? SettingRow{"Baseline draws",
+                         "all " + std::to_string(BaselineDrawCount(set.VariableNames.size(), 0)) +
+                             " orderings of each solution's rows"}
+            : SettingRow{"Baseline draws", std::to_string(run.Draws) + " for each solution"},
+        {"Baseline seed",
+         ExactBaseline(set.VariableNames.size()) ? "none: every ordering taken" : BaselineSeed()},
         {"Blank cells as 0", run.BlankCellsAsZero ? "yes" : "no"},
         {"Rows matched", set.MatchedByName ? "by variable name" : "by position"},
         {"Solutions", std::to_string(set.Solutions.size())},

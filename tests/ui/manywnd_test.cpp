@@ -235,6 +235,11 @@ private slots:
         QCOMPARE(factors->Cell(1, 1).Shown,
                  QString::fromStdString(calc::Fixed(m.Fits[1].FactorC[0], 3)));
         QCOMPARE(w->ResultTbl(calc::ResultKind::ManyBaseline)->Rows(), 6);
+        // Eight variables: every one of their 40,320 orderings is a draw, whatever was asked.
+        QCOMPARE(w->ResultTbl(calc::ResultKind::ManyBaseline)->Cell(0, 6).Shown,
+                 QStringLiteral("40320"));
+        QVERIFY(settingsTable.contains(
+            QStringLiteral("\tall 40320 orderings of each solution's rows\r\n")));
         // Copy as TSV puts it on the clipboard.
         QTest::mouseClick(w->CopyBtn(), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(),
