@@ -168,7 +168,8 @@ const ColumnDesign kBaselineColumns[] = {
     {.Header = "Draws",
      .Cell =
          [](const Results &r, std::size_t row, std::size_t) {
-             return NumberCell(static_cast<double>(Complete(r)->Chance[row / Factors(r)].Draws), 0);
+             const std::size_t solution = row / Factors(r);
+             return NumberCell(static_cast<double>(Complete(r)->Chance[solution].Draws), 0);
          }},
 };
 
