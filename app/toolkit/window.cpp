@@ -34,12 +34,18 @@ namespace {
 class ContentArea : public QWidget {
 public:
     ContentArea(QWidget *parent, const WindowDesign &design) : QWidget(parent), mDesign(design) {
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-            for (QWidget *control : {old, now})
-                if (control && isAncestorOf(control))
-                    update(RingAround(*control));
-        });
+        mFocusWatch =
+            connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+                for (QWidget *control : {old, now})
+                    if (control && isAncestorOf(control))
+                        update(RingAround(*control));
+            });
     }
+    // The controls are deleted after this object has stopped being a ContentArea, and a focused
+    // one hands its focus on as it goes: the watch must end first.
+    ~ContentArea() override { disconnect(mFocusWatch); }
+    ContentArea(const ContentArea &) = delete;
+    ContentArea &operator=(const ContentArea &) = delete;
 
     void Add(QWidget *control, const ControlDesign &row) { mRows.emplace_back(control, &row); }
 
@@ -92,6 +98,7 @@ private:
 
     const WindowDesign &mDesign;
     std::vector<std::pair<QWidget *, const ControlDesign *>> mRows;
+    QMetaObject::Connection mFocusWatch;
 };
 
 // Qt shows a window whose title is empty under the program's name: on X it writes that name to
