@@ -1828,11 +1828,11 @@ Layout LayoutOf(const Grid &grid) {
         if (IsNotLoadingsHeader(column.header) || column.afterLastRule ||
             IsDerivedHeader(column.header, grid) || IsStatisticOfHeader(column.header, grid)) {
             layout.asideHeaders.push_back(column.header.empty()
-                                              ? "column " + std::to_string(grid.columnNumbers[c])
+                                              ? "number " + std::to_string(grid.columnNumbers[c])
                                               : column.header);
         } else if (CountsTheRows(column.cells)) {
             layout.asideHeaders.push_back(column.header.empty()
-                                              ? "column " + std::to_string(grid.columnNumbers[c])
+                                              ? "number " + std::to_string(grid.columnNumbers[c])
                                               : column.header);
             layout.itemNumbersColumn = c;
         } else {
