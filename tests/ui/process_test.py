@@ -67,9 +67,21 @@ class Desktop:
                                  "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY")}
         self.env.update(DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", HOME=self.scratch,
                         XDG_RUNTIME_DIR=runtime)
+        # On a machine busy with many suites at once, openbox has been seen to end before it
+        # managed the display: it is started again, and its words kept in openbox.log.
+        log = open(os.path.join(self.scratch, "openbox.log"), "w")
         self.processes.append(subprocess.Popen(
-            ["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        wait_for("openbox", lambda: self.run(["wmctrl", "-m"], check=False) is not None, 20)
+            ["openbox"], env=self.env, stdout=log, stderr=subprocess.STDOUT))
+
+        def managed():
+            if self.run(["wmctrl", "-m"], check=False) is not None:
+                return True
+            if self.processes[-1].poll() is not None:
+                self.processes.append(subprocess.Popen(
+                    ["openbox"], env=self.env, stdout=log, stderr=subprocess.STDOUT))
+            return False
+
+        wait_for("openbox", managed, 60)
         return self
 
     def __exit__(self, *_):
